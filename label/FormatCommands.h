@@ -1,0 +1,27 @@
+#pragma once
+// The formatting commands: each sets exactly one field of the label font to a fixed value.
+// The radio groups map their selected item's exact text ("&" included) to a value.
+
+#include "platform/Font.h"
+
+#include <QString>
+
+namespace label {
+
+void SetItalic(platform::TFont& font); // "Italic": the style becomes italic alone
+void SetBold(platform::TFont& font);   // "Bold": bold alone
+void SetNormal(platform::TFont& font); // "Normal.": no style
+
+void SetFaceArial(platform::TFont& font);
+void SetFaceTimes(platform::TFont& font); // the face is "Times Roman"
+void SetSizePkt(platform::TFont& font, int pkt);
+
+// The face group: "Arial" or "Times"; any other text changes nothing.
+void ApplyFaceItem(platform::TFont& font, const QString& itemText);
+// The size group: "&6 pkt", "&5 pkt", "&4 pkt" or "&3 pkt"; any other text changes nothing.
+void ApplySizeItem(platform::TFont& font, const QString& itemText);
+
+inline const QString kFaceArial = QStringLiteral("Arial");
+inline const QString kFaceTimesRoman = QStringLiteral("Times Roman");
+
+} // namespace label

@@ -1,0 +1,25 @@
+#pragma once
+// TCanvas: what the label sheet layout needs of a drawing surface, in integer device pixels.
+
+#include "Font.h"
+
+#include <QPoint>
+#include <QString>
+#include <vector>
+
+namespace platform {
+
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+    virtual TFont& Font() = 0;
+    virtual int TextWidth(const QString& text) = 0;
+    // The font's cell height, for every string, the empty one included.
+    virtual int TextHeight(const QString& text) = 0;
+    // Draws black text on a white cell whose top left corner is (x, y).
+    virtual void TextOut(int x, int y, const QString& text) = 0;
+    // One-pixel solid black lines from each point to the next.
+    virtual void Polyline(const std::vector<QPoint>& points) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The failures of the platform: each carries the message the error box shows and the
+// class name that the start-up failure box names.
+
+#include <QString>
+#include <algorithm>
+#include <exception>
+
+namespace platform {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    const QString& Message() const noexcept { return message_; }
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+template <std::size_t N> struct ErrorName {
+    constexpr ErrorName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N];
+};
+
+template <ErrorName Name> class NamedError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return Name.text; }
+};
+
+using EPrinter = NamedError<"EPrinter">;
+using EFOpenError = NamedError<"EFOpenError">;
+using EFCreateError = NamedError<"EFCreateError">;
+using EWriteError = NamedError<"EWriteError">;
+using EReadError = NamedError<"EReadError">;
+using EInvalidOperation = NamedError<"EInvalidOperation">;
+
+} // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// TFont: a logical font as the program's design knows it. A positive height is the character
+// cell height (ascent + descent) in device pixels, a negative one the em height; the size in
+// points follows from the height at the font's device resolution.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <functional>
+
+class QPaintDevice;
+
+namespace platform {
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+constexpr int DEFAULT_CHARSET = 1;
+
+// a * b / c, rounded to the nearest integer with halves away from zero.
+int MulDiv(int a, int b, int c);
+
+class TFont {
+public:
+    explicit TFont(int pixelsPerInch = 96);
+
+    const QString& Name() const { return name_; }
+    void SetName(const QString& name);
+    int Height() const { return height_; }
+    void SetHeight(int height);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles style);
+    QColor Color() const { return color_; }
+    void SetColor(QColor color);
+    int Charset() const { return charset_; }
+
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    // Moves the font to another device resolution, keeping its size in points.
+    void SetPixelsPerInch(int pixelsPerInch);
+    int Size() const;
+    void SetSize(int points);
+
+    // Takes face, style, colour and character set; the height as it is when both fonts have the
+    // same resolution, otherwise the size in points. Notifies once.
+    void Assign(const TFont& source);
+
+    // Called after a field took a new value; setting a field to its current value calls nothing.
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    QString name_ = QStringLiteral("Arial");
+    int height_ = 12;
+    TFontStyles style_ = 0;
+    QColor color_ = Qt::black;
+    int charset_ = DEFAULT_CHARSET;
+    int pixelsPerInch_;
+};
+
+// A font's face substitutes: the Liberation faces stand in for the faces the design names.
+void InstallFaceSubstitutions();
+
+// The Qt font drawing `font` on a device, with glyphs at the whole pixel size that fits its cell.
+struct CellFont {
+    QFont font;
+    int cellHeight = 0; // ascent + descent in device pixels
+    int ascent = 0;     // baseline below the cell's top
+};
+CellFont MakeCellFont(const TFont& font);
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// The printer canvas: measures text on the printer itself and keeps the page's drawing until
+// the job ends, so a job that fails half-way sends nothing. Text is drawn black on a white cell
+// as tall as the font's cell height; lines one device pixel wide.
+
+#include "Canvas.h"
+
+#include <QFontMetrics>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class QPaintDevice;
+class QPainter;
+
+namespace platform {
+
+class PageCanvas : public TCanvas {
+public:
+    // `font` is the canvas font and outlives the canvas; `idle` runs now and then while drawing.
+    PageCanvas(QPaintDevice& device, TFont& font, std::function<void()> idle = {});
+    ~PageCanvas() override;
+    PageCanvas(const PageCanvas&) = delete;
+    PageCanvas& operator=(const PageCanvas&) = delete;
+
+    TFont& Font() override { return font_; }
+    int TextWidth(const QString& text) override;
+    int TextHeight(const QString& text) override;
+    void TextOut(int x, int y, const QString& text) override;
+    void Polyline(const std::vector<QPoint>& points) override;
+
+    // Draws everything drawn so far onto the page.
+    void Replay(QPainter& painter) const;
+
+private:
+    struct Text {
+        int x, y, width;
+        QString text;
+        std::size_t font; // index into fonts_
+    };
+    struct Lines {
+        std::vector<QPoint> points;
+    };
+
+    const CellFont& Cell();
+    void Idle();
+
+    QPaintDevice& device_;
+    TFont& font_;
+    std::function<void()> idle_;
+    std::vector<CellFont> fonts_;
+    std::optional<QFontMetrics> metrics_; // of fonts_.back(); reset when the font changes
+    std::vector<std::variant<Text, Lines>> drawing_;
+};
+
+} // namespace platform

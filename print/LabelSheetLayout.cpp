@@ -1,0 +1,57 @@
+#include "LabelSheetLayout.h"
+
+namespace print {
+
+namespace {
+constexpr int kStart = 100;       // first copy's x and y; y after a column break; gap between columns
+constexpr int kColumnLimit = 6000; // a column breaks only when y is past it
+constexpr int kFrameBelowText = 2;
+const QString kEmptyLineFill = QStringLiteral(" ");
+const QString kColumnMarker = QStringLiteral("leg.");
+} // namespace
+
+void DrawLabelSheet(const LabelSheet& sheet) {
+    platform::TCanvas& canvas = sheet.canvas;
+    platform::TStrings& lines = sheet.lines;
+    const int m = sheet.frameMargin;
+    const QString empty;
+
+    // Measuring pass. An empty line counts with the width of the empty string and the height
+    // of the " " written into it.
+    int width = 0;
+    int height = 0;
+    const int n = lines.Count();
+    for (int i = 0; i < n; ++i) {
+        width = std::max(width, canvas.TextWidth(lines.Get(i)));
+        if (lines.Get(i).isEmpty()) lines.Put(i, kEmptyLineFill);
+        height += canvas.TextHeight(lines.Get(i));
+    }
+    height += canvas.TextHeight(empty);
+
+    int x = kStart;
+    int y = kStart;
+    const auto columnBreak = [&] {
+        y = kStart;
+        x += width + kStart;
+    };
+
+    const int copies = sheet.copyCount();
+    for (int copy = 0; copy < copies; ++copy) {
+        if (y > kColumnLimit) columnBreak();
+        if (sheet.frameSwitch()) {
+            const int bottom = y + height + kFrameBelowText;
+            canvas.Polyline({{x - m, y - m}, {x + width + m, y - m}, {x + width + m, bottom}, {x - m, bottom}, {x - m, y - m}});
+        }
+        y += canvas.TextHeight(empty);
+        const int count = lines.Count();
+        for (int i = 0; i < count; ++i) {
+            canvas.TextOut(x, y, lines.Get(i));
+            y += canvas.TextHeight(lines.Get(i));
+            if (y > kColumnLimit && lines.Get(i).contains(kColumnMarker)) columnBreak();
+        }
+        // The gap below a copy is the height of its second line, or the empty height.
+        y += count >= 2 ? canvas.TextHeight(lines.Get(1)) : canvas.TextHeight(empty);
+    }
+}
+
+} // namespace print

@@ -1,0 +1,31 @@
+#pragma once
+// The print command: asks for the printer, opens the job, gives the printer canvas the label
+// font at the printer size of its size step, draws the label sheet and sends the page.
+
+#include "platform/Font.h"
+#include "platform/PrintDialog.h"
+#include "platform/Printer.h"
+#include "platform/Strings.h"
+
+#include <functional>
+
+namespace print {
+
+struct PrintRequest {
+    platform::TPrintDialog& dialog;
+    platform::TPrinter& printer;
+    platform::TStrings& lines;
+    const platform::TFont& labelFont;
+    std::function<int()> copyCount;
+    std::function<bool()> frameSwitch;
+};
+
+// Returns without printing when the dialog is cancelled. A failure inside the open job drops
+// the job, so the printer is ready for the next command, and then reaches the caller.
+void PrintLabels(const PrintRequest& request);
+
+// Sets the printer font's size from the label font height by the size steps; a height that is
+// no size step keeps the size the font has.
+void ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& labelFont);
+
+} // namespace print

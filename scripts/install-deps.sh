@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, run and test the program.
+# Non-interactive and idempotent: with everything present it only checks and returns.
+set -euo pipefail
+
+packages=(
+    cmake g++
+    qt6-base-dev qt6-translations-l10n libgl-dev   # Qt Widgets and PrintSupport, Qt's Danish texts
+    libcups2-dev cups cups-bsd                     # printing to CUPS queues; a local queue for the tests
+    fonts-liberation2                              # the faces that stand in for Arial and Times Roman
+    libgtest-dev libbenchmark-dev
+    poppler-utils                                  # pdftotext, pdftoppm: reading printed pages back
+    xvfb xdotool x11-apps imagemagick              # a real X server to drive and see the window
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "install-deps: need root to install: ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

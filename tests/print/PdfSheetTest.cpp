@@ -1,0 +1,71 @@
+// A real page through Qt's PDF printer at 600 dpi, read back with poppler.
+#include "print/PrintCommand.h"
+#include "support/Pdf.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PdfSheetTest : public TempDirTest {
+protected:
+    void PrintSheet(const QString& text, int copies) {
+        printer.Device().setOutputFormat(QPrinter::PdfFormat);
+        printer.Device().setOutputFileName(pdf);
+        platform::TStringList lines(text);
+        ScriptedPrintDialog confirm(true);
+        print::PrintLabels({confirm, printer, lines, labelFont, [=] { return copies; }, [] { return true; }});
+        // Page coordinates of the printable area's origin, in 600 dpi pixels.
+        origin = printer.Device().pageLayout().paintRectPixels(600).topLeft();
+    }
+
+    QString pdf = PathOf("sheet.pdf");
+    platform::TPrinter printer;
+    platform::TFont labelFont;
+    QPoint origin;
+};
+
+TEST_F(PdfSheetTest, LinesAppearInOrderWherePlaced) {
+    PrintSheet(QStringLiteral("Alpha one\r\nBravo two\r\nCharlie three"), 2);
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+
+    const QString text = PdfText(pdf);
+    const qsizetype a = text.indexOf("Alpha"), b = text.indexOf("Bravo"), c = text.indexOf("Charlie");
+    ASSERT_TRUE(a >= 0 && a < b && b < c) << text.toStdString();
+    EXPECT_EQ(text.count("Alpha"), 2);
+
+    // 4 pkt at 600 dpi: 33-pixel lines, E = 33. Line i of copy 0 has its cell top at 100 + 33 + 33i;
+    // copy 1 starts 33 + 3*33 + 33 = 165 pixels further down.
+    const auto words = PdfWords(pdf);
+    std::vector<double> alphaTops;
+    for (const PdfWord& w : words) {
+        if (w.text == "Alpha") {
+            EXPECT_NEAR(w.xMin, (origin.x() + 100) * 72.0 / 600, 0.5);
+            alphaTops.push_back(w.yMin);
+        }
+    }
+    ASSERT_EQ(alphaTops.size(), 2u);
+    EXPECT_NEAR(alphaTops[0], (origin.y() + 133) * 72.0 / 600, 1.0);
+    EXPECT_NEAR(alphaTops[1] - alphaTops[0], 165 * 72.0 / 600, 0.2);
+}
+
+// The frame's left edge lies m = 4 pixels left of the text, its top 4 above the copy's start.
+TEST_F(PdfSheetTest, FrameIsDrawnWhereTheLayoutPutsIt) {
+    PrintSheet(QStringLiteral("Framed"), 1);
+    const QImage page(PdfToPng(pdf, 150)); // 4 printer pixels to an image pixel
+    ASSERT_FALSE(page.isNull());
+    const int left = (origin.x() + 96) / 4, top = (origin.y() + 96) / 4;
+    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    bool leftEdge = false, topEdge = false;
+    for (int dx = -1; dx <= 1; ++dx) leftEdge |= dark(left + dx, top + 10);
+    for (int dy = -1; dy <= 1; ++dy) topEdge |= dark(left + 20, top + dy);
+    EXPECT_TRUE(leftEdge);
+    EXPECT_TRUE(topEdge);
+    EXPECT_FALSE(dark(left - 4, top + 10));
+    EXPECT_FALSE(dark(left + 20, top - 4));
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "platform/Exceptions.h"
+#include "print/PrintCommand.h"
+#include "support/Pdf.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <iostream>
+#include <gtest/gtest.h>
+
+using platform::TFont;
+using platform::TStringList;
+
+namespace {
+
+class PrintCommandTest : public TempDirTest {
+protected:
+    PrintCommandTest() {
+        printer.Device().setOutputFormat(QPrinter::PdfFormat);
+        printer.Device().setOutputFileName(PathOf("sheet.pdf"));
+    }
+
+    void Print(platform::TPrintDialog& dialog, platform::TStrings& text, int copies = 2) {
+        print::PrintLabels({dialog, printer, text, labelFont, [=] { return copies; }, [] { return true; }});
+    }
+
+    platform::TPrinter printer;
+    TFont labelFont; // "Arial", height 12 on a 96 dpi screen
+    TStringList lines{QStringLiteral("first\r\n\r\nlast")};
+};
+
+TEST_F(PrintCommandTest, CancelStartsNothingAndChangesNothing) {
+    ScriptedPrintDialog cancel(false);
+    Print(cancel, lines);
+    EXPECT_EQ(cancel.calls, 1);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf")));
+    EXPECT_EQ(lines.Get(1), QString());
+}
+
+TEST_F(PrintCommandTest, PrintsOnePageAndFillsEmptyLines) {
+    ScriptedPrintDialog confirm(true);
+    Print(confirm, lines);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(PdfPageCount(PathOf("sheet.pdf")), 1);
+    EXPECT_EQ(lines.Text(), QStringLiteral("first\r\n \r\nlast"));
+    // 4 pkt at 600 dpi: a 33-pixel cell, and the printer font stays with the printer.
+    EXPECT_EQ(printer.CanvasFont().Height(), 33);
+    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 600);
+}
+
+TEST_F(PrintCommandTest, NoCopiesStillSendsOneEmptyPage) {
+    ScriptedPrintDialog confirm(true);
+    Print(confirm, lines, 0);
+    EXPECT_EQ(PdfPageCount(PathOf("sheet.pdf")), 1);
+    EXPECT_TRUE(PdfText(PathOf("sheet.pdf")).trimmed().isEmpty());
+}
+
+// The size steps at 300 and 600 dpi: the printer font's cell height h and the frame margin m.
+TEST(PrinterFontSize, FollowsTheSizeStepOfTheLabelFont) {
+    struct Case {
+        int labelHeight, dpi, h, m;
+    } cases[] = {
+        {18, 300, 25, 6}, {15, 300, 21, 5}, {12, 300, 17, 4}, {9, 300, 13, 3},
+        {18, 600, 50, 6}, {15, 600, 42, 5}, {12, 600, 33, 4}, {9, 600, 25, 3},
+    };
+    for (const Case& c : cases) {
+        TFont label, printerFont(c.dpi);
+        label.SetHeight(c.labelHeight);
+        printerFont.Assign(label);
+        print::ApplyPrinterFontSize(printerFont, label);
+        EXPECT_EQ(printerFont.Height(), c.h) << c.labelHeight << " at " << c.dpi;
+        EXPECT_EQ(-printerFont.Size(), c.m) << c.labelHeight << " at " << c.dpi;
+    }
+}
+
+// A height that is no size step keeps the point size the assignment gave: 20 px at 96 dpi is 15 pt.
+TEST(PrinterFontSize, OtherHeightsKeepTheirPointSize) {
+    TFont label, printerFont(600);
+    label.SetHeight(20);
+    printerFont.Assign(label);
+    print::ApplyPrinterFontSize(printerFont, label);
+    EXPECT_EQ(printerFont.Size(), -15);
+    EXPECT_EQ(printerFont.Height(), 125);
+}
+
+TEST_F(PrintCommandTest, SecondJobFailsWhileOneIsOpen) {
+    printer.BeginDoc();
+    ScriptedPrintDialog confirm(true);
+    try {
+        Print(confirm, lines);
+        FAIL() << "no failure";
+    } catch (const platform::EPrinter& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Printing in progress"));
+    }
+    EXPECT_EQ(lines.Get(1), QString()); // nothing measured or written back
+    ASSERT_TRUE(printer.Printing());      // the first job goes on
+    printer.Canvas().TextOut(0, 0, QStringLiteral("kept"));
+    printer.EndDoc();
+    EXPECT_TRUE(PdfText(PathOf("sheet.pdf")).contains(QStringLiteral("kept")));
+}
+
+// A line source that fails half-way through the drawing.
+class FailingLines : public TStringList {
+public:
+    using TStringList::TStringList;
+    QString Get(int index) const override {
+        if (++reads > failAfter) throw platform::EInvalidOperation(QStringLiteral("broken line"));
+        return TStringList::Get(index);
+    }
+    mutable int reads = 0;
+    int failAfter = 1000000;
+};
+
+TEST_F(PrintCommandTest, FailureInsideTheJobDropsItAndTheNextPrintWorks) {
+    FailingLines failing(QStringLiteral("one\r\ntwo"));
+    failing.failAfter = 20;
+    ScriptedPrintDialog confirm(true);
+    EXPECT_THROW(Print(confirm, failing, 5), platform::EInvalidOperation);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf"))); // nothing half-drawn was sent
+
+    Print(confirm, lines);
+    EXPECT_EQ(PdfPageCount(PathOf("sheet.pdf")), 1);
+}
+
+// Qt replaces an unknown queue name by the default queue, so the test makes a queue, chooses
+// it, and removes it before printing: the job must not go to another queue.
+TEST_F(PrintCommandTest, VanishedQueueIsNotValid) {
+    const QString queue = QStringLiteral("vobrin-test-vanishing");
+    ASSERT_EQ(QProcess::execute("lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null", "-m", "raw"}), 0);
+    printer.Device().setOutputFormat(QPrinter::NativeFormat);
+    printer.Device().setPrinterName(queue);
+    ASSERT_EQ(printer.Device().printerName(), queue);
+    ASSERT_EQ(QProcess::execute("lpadmin", {"-x", queue}), 0);
+    ScriptedPrintDialog confirm(true);
+    try {
+        Print(confirm, lines);
+        FAIL() << "no failure";
+    } catch (const platform::EPrinter& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Printer selected is not valid"));
+    }
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(lines.Get(1), QString());
+}
+
+TEST_F(PrintCommandTest, UnwritableFileIsNotValid) {
+    printer.Device().setOutputFileName(PathOf("missing-folder/sheet.pdf"));
+    ScriptedPrintDialog confirm(true);
+    EXPECT_THROW(Print(confirm, lines), platform::EPrinter);
+    EXPECT_FALSE(printer.Printing());
+}
+
+} // namespace
+
+namespace {
+
+// A queue that refuses jobs (made by scripts/test-printer.sh): Qt reports success, the print
+// command does not.
+TEST(RefusingQueue, JobIsReportedAsFailed) {
+    platform::TPrinter printer;
+    printer.Device().setOutputFormat(QPrinter::NativeFormat);
+    printer.Device().setPrinterName(QStringLiteral("vobrin-test-refusing"));
+    ASSERT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-refusing")) << "test queue missing";
+    platform::TStringList lines(QStringLiteral("refused"));
+    platform::TFont labelFont;
+    ScriptedPrintDialog confirm(true);
+    try {
+        print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return false; }});
+        FAIL() << "a refused job was reported as printed";
+    } catch (const platform::EPrinter& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+        EXPECT_NE(e.Message(), QStringLiteral("Printer selected is not valid"));
+        std::cout << "queue said: " << e.Message().toStdString() << "\n";
+    }
+    EXPECT_FALSE(printer.Printing());
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// Dialog doubles: they answer as scripted and count how often they were asked.
+
+#include "platform/PrintDialog.h"
+
+#include <functional>
+
+class ScriptedPrintDialog : public platform::TPrintDialog {
+public:
+    explicit ScriptedPrintDialog(bool confirm) : confirm_(confirm) {}
+    bool Execute() override {
+        ++calls;
+        if (onExecute) onExecute();
+        return confirm_;
+    }
+    int calls = 0;
+    std::function<void()> onExecute; // what the user does while the dialog is open
+
+private:
+    bool confirm_;
+};
