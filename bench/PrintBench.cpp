@@ -39,6 +39,8 @@ void PrintWithBareQPainter(const QString& pdf, int copies) {
     QPainter painter(&printer);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(30);
+    font.setKerning(false); // the same glyph settings as the program's printer font
+    font.setStyleStrategy(QFont::PreferNoShaping);
     painter.setFont(font);
     painter.setPen(QPen(Qt::black, 0));
     const int h = 33, width = 1100;

@@ -87,6 +87,7 @@ CellFont MakeCellFont(const TFont& font) {
     qfont.setUnderline(font.Style() & fsUnderline);
     qfont.setStrikeOut(font.Style() & fsStrikeOut);
     qfont.setKerning(false);
+    qfont.setStyleStrategy(QFont::PreferNoShaping); // plain advances: Latin text needs no shaper
 
     // The face's design ascent and descent, read at a size where pixel rounding does not matter.
     constexpr int kDesignPixels = 2048;

@@ -36,3 +36,6 @@ private:
 
 // The frame outline the layout draws for a text block of width w and height H at (x, y).
 std::vector<QPoint> FrameAt(int x, int y, int w, int H, int m);
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,70 @@
+#pragma once
+// TMemo: the multi-line label editor. It wraps its text at its client width in its own font,
+// holds only Windows-1252 characters, and shows its text through Lines(), whose lines are
+// the rows the user sees (see Strings.h for the rules).
+
+#include "Font.h"
+#include "Strings.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <vector>
+
+namespace platform {
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    // The most characters the editor holds (a line break counts two): a text of this size
+    // still re-wraps as a whole in well under a tenth of a second.
+    static constexpr int kCapacity = 128 * 1024;
+
+    explicit TMemo(QWidget* parent = nullptr);
+
+    TStrings& Lines() { return lines_; }
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+
+    // The editor text: hard lines joined by CR LF, nothing added at the end.
+    QString Text() const;
+    // Replaces the whole text; a text beyond the capacity fails with "Text exceeds memo
+    // capacity" and the editor keeps its text.
+    void SetText(const QString& text);
+    // The editor text's length in characters, each line break counting two.
+    int TextLength() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Row {
+        QTextBlock block;
+        int start;
+        int length;
+    };
+    class RowLines : public TStrings {
+    public:
+        explicit RowLines(TMemo& memo) : memo_(memo) {}
+        int Count() const override;
+        QString Get(int index) const override;
+        void Put(int index, const QString& text) override;
+        QString Text() const override { return memo_.Text(); }
+
+    private:
+        TMemo& memo_;
+    };
+
+    const std::vector<Row>& Rows() const;
+    void FontChanged();
+    bool Accepts(const QString& typed) const;
+
+    TFont font_;
+    RowLines lines_{*this};
+    mutable std::vector<Row> rows_;
+    mutable bool rowsValid_ = false;
+};
+
+} // namespace platform

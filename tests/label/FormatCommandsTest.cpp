@@ -1,0 +1,69 @@
+#include "label/FormatCommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace label;
+using platform::TFont;
+
+TEST(StyleCommands, ReplaceTheWholeStyle) {
+    TFont font;
+    SetBold(font);
+    EXPECT_EQ(font.Style(), unsigned(platform::fsBold));
+    SetItalic(font);
+    EXPECT_EQ(font.Style(), unsigned(platform::fsItalic)); // italic alone, never bold and italic
+    SetItalic(font);
+    EXPECT_EQ(font.Style(), unsigned(platform::fsItalic)); // no toggling
+    SetNormal(font);
+    EXPECT_EQ(font.Style(), 0u);
+}
+
+TEST(FaceGroup, MapsTheItemTextToTheFace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Arial", "Arial"}, {"Times", "Times Roman"}, {"times", "Courier"}, {"&Times", "Courier"}, {"", "Courier"},
+    };
+    for (const auto& [item, face] : cases) {
+        TFont font;
+        font.SetName(QStringLiteral("Courier"));
+        ApplyFaceItem(font, QString::fromLatin1(item));
+        EXPECT_EQ(font.Name(), QString::fromLatin1(face)) << item;
+    }
+}
+
+TEST(SizeGroup, MapsTheExactItemTextToTheHeight) {
+    const std::pair<const char*, int> cases[] = {
+        {"&6 pkt", 18}, {"&5 pkt", 15}, {"&4 pkt", 12}, {"&3 pkt", 9},
+        {"6 pkt", 7},   {"&6 pkt.", 7}, {"&7 pkt", 7},  {"", 7},
+    };
+    for (const auto& [item, height] : cases) {
+        TFont font;
+        font.SetHeight(7);
+        ApplySizeItem(font, QString::fromLatin1(item));
+        EXPECT_EQ(font.Height(), height) << item;
+    }
+}
+
+TEST(MenuCommands, SetTheirOneValue) {
+    TFont font;
+    SetFaceTimes(font);
+    EXPECT_EQ(font.Name(), QStringLiteral("Times Roman"));
+    SetFaceArial(font);
+    EXPECT_EQ(font.Name(), QStringLiteral("Arial"));
+    for (const auto& [pkt, height] : {std::pair{5, 15}, std::pair{4, 12}, std::pair{3, 9}}) {
+        SetSizePkt(font, pkt);
+        EXPECT_EQ(font.Height(), height);
+    }
+    EXPECT_EQ(font.Style(), 0u);
+}
+
+// A command that sets the value the font already has is no change at all.
+TEST(FormatCommands, SameValueNotifiesNothing) {
+    TFont font;
+    int changes = 0;
+    font.OnChange = [&] { ++changes; };
+    SetNormal(font);
+    SetFaceArial(font);
+    ApplyFaceItem(font, QStringLiteral("Arial"));
+    ApplySizeItem(font, QStringLiteral("&4 pkt"));
+    SetSizePkt(font, 4);
+    EXPECT_EQ(changes, 0);
+}

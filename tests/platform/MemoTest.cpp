@@ -1,0 +1,184 @@
+#include "label/StartText.h"
+#include "platform/Exceptions.h"
+#include "platform/Memo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::TMemo;
+
+namespace {
+
+class MemoTest : public ::testing::Test {
+protected:
+    MemoTest() { memo.show(); }
+    QStringList Rows() {
+        QStringList rows;
+        for (int i = 0; i < memo.Lines().Count(); ++i) rows << memo.Lines().Get(i);
+        return rows;
+    }
+    TMemo memo;
+};
+
+TEST_F(MemoTest, CountsAndReadsByTheLineRules) {
+    struct Case {
+        QString text;
+        int count;
+        QStringList lines; // lines 0..count; the one at count always reads ""
+    } cases[] = {
+        {"", 0, {""}},
+        {"abc", 1, {"abc", ""}},
+        {"abc\r\n", 1, {"abc", ""}},
+        {"abc\r\n\r\n", 2, {"abc", "", ""}},
+    };
+    for (const Case& c : cases) {
+        memo.SetText(c.text);
+        EXPECT_EQ(memo.Lines().Count(), c.count) << c.text.toStdString();
+        for (int i = 0; i < c.lines.size(); ++i) EXPECT_EQ(memo.Lines().Get(i), c.lines[i]) << i;
+        EXPECT_EQ(memo.Lines().Get(c.count), QString());
+        EXPECT_EQ(memo.Lines().Get(c.count + 3), QString());
+        EXPECT_EQ(memo.Text(), c.text);
+    }
+}
+
+// Where no start line is wider than the editor, the start text counts its nine lines. At the
+// design's 193 pixels the longest lines wrap in Liberation Sans, so the editor is widened here.
+TEST_F(MemoTest, StartTextCountsNineLinesWhereEachFits) {
+    memo.resize(260, 144);
+    memo.SetText(label::StartText());
+    EXPECT_EQ(memo.Lines().Count(), 9);
+    EXPECT_EQ(memo.Lines().Get(0), QStringLiteral("Dette program er beregnet til at fremstille "));
+    EXPECT_EQ(memo.Lines().Get(8), QStringLiteral("bruge en tekstbehandling."));
+    EXPECT_EQ(memo.Lines().Get(9), QString());
+}
+
+// A hard line too long for the editor reads as rows, the blank at each split ending the upper row.
+TEST_F(MemoTest, WrappedLineReadsRowByRow) {
+    const QString line = QStringLiteral("Denne linje er alt for lang til at stå på en enkelt række i editoren her");
+    memo.SetText(line);
+    const QStringList rows = Rows();
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows.join(QString()), line);
+    for (int i = 0; i + 1 < rows.size(); ++i) EXPECT_TRUE(rows[i].endsWith(QLatin1Char(' '))) << rows[i].toStdString();
+    EXPECT_EQ(memo.Text(), line); // the wraps are not in the text
+}
+
+// Rows follow the size: more at 6 pkt, fewer at 3 pkt, the text itself unchanged.
+TEST_F(MemoTest, RowsFollowTheFontHeight) {
+    memo.SetText(label::StartText());
+    const int at4 = memo.Lines().Count();
+    memo.Font().SetHeight(18);
+    const int at6 = memo.Lines().Count();
+    memo.Font().SetHeight(9);
+    const int at3 = memo.Lines().Count();
+    EXPECT_GT(at6, at4);
+    EXPECT_LE(at3, at4);
+    memo.Font().SetHeight(12);
+    memo.SetText(QString(60, QLatin1Char('w')) + QStringLiteral(" ") + QString(60, QLatin1Char('i')));
+    const int before = memo.Lines().Count();
+    memo.Font().SetHeight(9);
+    EXPECT_LT(memo.Lines().Count(), before);
+    EXPECT_EQ(memo.Text().size(), 121);
+}
+
+// The layout is lazy in Qt: rows far below the visible area must still be counted and read.
+TEST_F(MemoTest, LongTextIsReadToItsEnd) {
+    QStringList hard;
+    for (int i = 0; i < 2000; ++i) hard << QStringLiteral("linje %1 med lidt tekst der skal brydes om ved kanten").arg(i);
+    memo.SetText(hard.join(QStringLiteral("\r\n")));
+    const QStringList rows = Rows();
+    EXPECT_GT(rows.size(), 2000);
+    EXPECT_EQ(rows.join(QString()), hard.join(QString()));
+}
+
+TEST_F(MemoTest, WritingReplacesARowButNotItsBreak) {
+    memo.SetText(QStringLiteral("a\r\n\r\nb"));
+    memo.Lines().Put(1, QStringLiteral(" "));
+    EXPECT_EQ(memo.Lines().Count(), 3);
+    EXPECT_EQ(memo.Text(), QStringLiteral("a\r\n \r\nb"));
+    EXPECT_EQ(memo.textCursor().position(), 3); // just behind the written blank
+
+    memo.Lines().Put(3, QStringLiteral("past the end"));
+    memo.Lines().Put(9, QStringLiteral("past the end"));
+    EXPECT_EQ(memo.Text(), QStringLiteral("a\r\n \r\nb"));
+}
+
+// A text of lines of words, exactly `length` characters long with its CR LF breaks.
+QString WordsOfLength(int length) {
+    const QString line = QStringLiteral("en linje med ord der fylder godt op i editoren\r\n");
+    QString text;
+    while (text.size() + line.size() <= length) text += line;
+    return text + QString(length - text.size(), QLatin1Char('x'));
+}
+
+TEST_F(MemoTest, TextBeyondCapacityIsRefused) {
+    memo.SetText(QStringLiteral("kept"));
+    try {
+        memo.SetText(WordsOfLength(TMemo::kCapacity + 1));
+        FAIL() << "no failure";
+    } catch (const platform::EInvalidOperation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Text exceeds memo capacity"));
+    }
+    EXPECT_EQ(memo.Text(), QStringLiteral("kept"));
+    memo.SetText(WordsOfLength(TMemo::kCapacity));
+    EXPECT_EQ(memo.TextLength(), TMemo::kCapacity);
+}
+
+// What is typed, pasted or committed must be storable as Windows-1252; other characters are refused.
+TEST_F(MemoTest, RefusesCharactersOutsideWindows1252) {
+    memo.SetText(QString());
+    memo.setFocus();
+    for (QChar ch : QString::fromUtf8("æøå€α")) {
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(&memo, &typed);
+    }
+    EXPECT_EQ(memo.Text(), QString::fromUtf8("æøå€"));
+
+    QApplication::clipboard()->setText(QString::fromUtf8("Ω ok"));
+    memo.paste();
+    QApplication::clipboard()->setText(QString::fromUtf8("“ok”"));
+    memo.paste();
+    EXPECT_EQ(memo.Text(), QString::fromUtf8("æøå€“ok”"));
+
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QString::fromUtf8("中"));
+    QApplication::sendEvent(&memo, &commit);
+    EXPECT_EQ(memo.Text(), QString::fromUtf8("æøå€“ok”"));
+}
+
+TEST_F(MemoTest, EnterBreaksTheLineAndTabLeavesTheEditor) {
+    QWidget window;
+    TMemo* inWindow = new TMemo(&window);
+    auto* next = new QPlainTextEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    inWindow->setFocus();
+    QTest::keyClicks(inWindow, QStringLiteral("ab"));
+    QTest::keyClick(inWindow, Qt::Key_Return);
+    QTest::keyClick(inWindow, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(inWindow, QStringLiteral("c"));
+    QTest::keyClick(inWindow, Qt::Key_Tab);
+    EXPECT_EQ(inWindow->Text(), QStringLiteral("ab\r\n\r\nc"));
+    EXPECT_TRUE(next->hasFocus());
+}
+
+TEST_F(MemoTest, FontStartsAsTheLabelFontAndSameValueChangesNothing) {
+    EXPECT_EQ(memo.Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(memo.Font().Height(), 12);
+    EXPECT_EQ(memo.Font().Style(), 0u);
+    memo.SetText(label::StartText());
+    memo.Lines().Count();
+    const QFont before = memo.font();
+    memo.Font().SetHeight(12);
+    memo.Font().SetName(QStringLiteral("Arial"));
+    EXPECT_EQ(memo.font(), before);
+    memo.Font().SetName(QStringLiteral("Times Roman"));
+    EXPECT_NE(memo.font(), before);
+    EXPECT_EQ(memo.Text(), label::StartText());
+}
+
+} // namespace
