@@ -1,6 +1,8 @@
-#include <cstdio>
+#include "Startup.h"
 
-int main() {
-    std::puts("Vobrin: the window is not built yet; only the print path exists so far.");
-    return 0;
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    return app::Run(app::CreateMainForm, app::ShowStartupBox);
 }

@@ -10,14 +10,18 @@ namespace platform {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    explicit Exception(QString message)
+        : message_(std::move(message)), utf8_(message_.toUtf8()), address_(__builtin_return_address(0)) {}
     const QString& Message() const noexcept { return message_; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
     const char* what() const noexcept override { return utf8_.constData(); }
+    // Where in the code the failure was raised.
+    const void* Address() const noexcept { return address_; }
 
 private:
     QString message_;
     QByteArray utf8_;
+    const void* address_;
 };
 
 template <std::size_t N> struct ErrorName {

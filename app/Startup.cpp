@@ -1,0 +1,78 @@
+#include "Startup.h"
+
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Hints.h"
+#include "ui/Vobrin32.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTranslator>
+
+#include "vobrin.xpm"
+
+namespace app {
+
+namespace {
+const QString kTitle = QStringLiteral("Vobrin");
+
+void UseDanishQtTexts() {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_da"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+} // namespace
+
+QString StartupFailureText(std::exception_ptr failure, const QString& module) {
+    QString className = QStringLiteral("Exception"), message;
+    const void* address = nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::Exception& e) {
+        className = QString::fromLatin1(e.ClassName());
+        message = e.Message();
+        address = e.Address();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    const QString period = !message.isEmpty() && !message.endsWith(QLatin1Char('.')) ? QStringLiteral(".") : QString();
+    return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
+        .arg(className, module, QStringLiteral("%1").arg(reinterpret_cast<quintptr>(address), 8, 16, QLatin1Char('0')).toUpper(),
+             message, period);
+}
+
+std::unique_ptr<QWidget> CreateMainForm(platform::TPrinter& printer) { return std::make_unique<TForm1>(printer); }
+
+void ShowStartupBox(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+int Run(FormFactory createForm, StartupBox startupBox) {
+    std::unique_ptr<QWidget> form;
+    platform::TApplication application;
+    platform::TPrinter printer;
+    try {
+        QCoreApplication::setApplicationName(kTitle);
+        application.Title = kTitle;
+        QApplication::setWindowIcon(QIcon(QPixmap(vobrin_xpm)));
+        UseDanishQtTexts();
+        platform::InstallHintTiming();
+        qApp->installEventFilter(new platform::HintOnce(qApp));
+        form = createForm(printer);
+    } catch (...) {
+        startupBox(QStringLiteral("Application Error"),
+                   StartupFailureText(std::current_exception(), QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        return 1;
+    }
+    form->show();
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace app

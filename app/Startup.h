@@ -1,0 +1,28 @@
+#pragma once
+// Start-up: names the application, creates the one window and runs the event loop. A failure
+// before the loop runs is shown in the run time's box and ends the program with exit code 1.
+
+#include "platform/Printer.h"
+
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace app {
+
+using FormFactory = std::function<std::unique_ptr<QWidget>(platform::TPrinter&)>;
+using StartupBox = std::function<void(const QString& caption, const QString& text)>;
+
+// "Exception <class> in module <file> at <address>.\n<message>[.]"
+QString StartupFailureText(std::exception_ptr failure, const QString& module);
+
+// Runs the program on an existing QApplication and returns its exit code.
+int Run(FormFactory createForm, StartupBox startupBox);
+
+// The window of the program, and the run time's box.
+std::unique_ptr<QWidget> CreateMainForm(platform::TPrinter& printer);
+void ShowStartupBox(const QString& caption, const QString& text);
+
+} // namespace app

@@ -1,0 +1,14 @@
+#include "Accelerators.h"
+
+namespace platform {
+
+QChar AcceleratorOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#include "Hints.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+constexpr const char* kHint = "vobrinHint";
+constexpr const char* kShowHint = "vobrinShowHint";
+constexpr int kHintShownMs = 2500;
+} // namespace
+
+void SetHint(QWidget* widget, const QString& hint, bool showHint) {
+    widget->setProperty(kHint, hint);
+    widget->setProperty(kShowHint, showHint);
+}
+
+const QWidget* HintOwner(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w->property(kShowHint).toBool()) return w;
+    return nullptr;
+}
+
+QString HintToShow(const QWidget* widget) {
+    for (const QWidget* w = HintOwner(widget); w; w = w->parentWidget()) {
+        const QString hint = w->property(kHint).toString();
+        if (!hint.isEmpty()) return hint;
+    }
+    return {};
+}
+
+void ApplyHints(QWidget* window) {
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        w->setToolTip(HintToShow(w));
+        w->setToolTipDuration(kHintShownMs);
+    }
+}
+
+bool HintOnce::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    if (event->type() == QEvent::Enter && HintOwner(widget) != shownOwner_) shownOwner_ = nullptr;
+    if (event->type() == QEvent::ToolTip) {
+        const QWidget* owner = HintOwner(widget);
+        if (owner && owner == shownOwner_) return true;
+        shownOwner_ = owner;
+    }
+    return false;
+}
+
+} // namespace platform
+
+#include <QApplication>
+#include <QProxyStyle>
+
+namespace platform {
+
+namespace {
+class HintTimingStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 500;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+} // namespace
+
+void InstallHintTiming() { QApplication::setStyle(new HintTimingStyle); }
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Hints: each control may carry a hint text and a ShowHint switch. The text that shows over a
+// widget is found in two walks up its parents: the hint owner is the first with ShowHint on;
+// the text is the first non-empty hint from the owner upward. A widget that was given neither
+// counts as ShowHint off with no hint.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+void SetHint(QWidget* widget, const QString& hint, bool showHint);
+const QWidget* HintOwner(const QWidget* widget);
+QString HintToShow(const QWidget* widget);
+
+// Gives every widget of a window its hint as the tool tip that Qt shows, shown for 2.5 s.
+void ApplyHints(QWidget* window);
+
+// Keeps a hint that has shown from coming back while the pointer stays over the same owner.
+class HintOnce : public QObject {
+public:
+    explicit HintOnce(QObject* parent = nullptr) : QObject(parent) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<const QWidget> shownOwner_;
+};
+
+} // namespace platform
+
+namespace platform {
+// Hints show 500 ms after the pointer comes to rest.
+void InstallHintTiming();
+} // namespace platform

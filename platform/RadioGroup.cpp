@@ -1,0 +1,61 @@
+#include "RadioGroup.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace platform {
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int itemIndex, QWidget* parent)
+    : QGroupBox(caption, parent), items_(items) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 2, 4, 2);
+    column->setSpacing(0);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* item = new QRadioButton(items[i], this);
+        item->setShortcut(QKeySequence()); // accelerators are the window's business
+        item->installEventFilter(this);
+        buttons_.addButton(item, i);
+        column->addWidget(item);
+    }
+    buttons_.button(itemIndex)->setChecked(true);
+    UpdateTabStop();
+    connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (!checked) return;
+        UpdateTabStop();
+        if (OnClick) OnClick();
+    });
+}
+
+QString TRadioGroup::SelectedItem() const { return ItemIndex() >= 0 ? items_[ItemIndex()] : QString(); }
+
+QList<QRadioButton*> TRadioGroup::Items() const {
+    QList<QRadioButton*> items;
+    for (QAbstractButton* b : buttons_.buttons()) items << static_cast<QRadioButton*>(b);
+    return items;
+}
+
+void TRadioGroup::SelectByUser(int index) {
+    QAbstractButton* item = buttons_.button(index);
+    item->setFocus(Qt::ShortcutFocusReason);
+    item->setChecked(true);
+}
+
+void TRadioGroup::UpdateTabStop() {
+    for (QAbstractButton* b : buttons_.buttons())
+        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Right || key == Qt::Key_Down) step = 1;
+    if (key == Qt::Key_Left || key == Qt::Key_Up) step = -1;
+    if (!step) return false;
+    const int count = static_cast<int>(items_.size());
+    const int from = buttons_.id(static_cast<QAbstractButton*>(watched));
+    SelectByUser((from + step + count) % count);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// TForm1: the program's one window. It lays out the controls as designed, wires each control and
+// menu item to its handler, and handles the window's keyboard accelerators. The handlers only
+// hand the controls to print/ and label/.
+
+#include "platform/BitBtn.h"
+#include "platform/Memo.h"
+#include "platform/PrintDialog.h"
+#include "platform/Printer.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <memory>
+
+class TForm1 : public QMainWindow {
+public:
+    explicit TForm1(platform::TPrinter& printer, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in declaration order.
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    platform::TMemo* Memo1;
+    platform::TBitBtn* BitBtn1;
+    platform::TRadioGroup* RadioGroup1;
+    platform::TRadioGroup* RadioGroup2;
+    std::unique_ptr<platform::TPrintDialog> PrintDialog1;
+    QPushButton* Button5;
+    QPushButton* Button7;
+    QMenuBar* MainMenu1;
+    QMenu* Filer1;
+    QAction* Hentvobrin1;
+    QAction* Gemvobrin1;
+    QMenu* Indstillinger1;
+    QAction* Areal1;
+    QAction* Times1;
+    QAction* N1;
+    QAction* N10pkt1;
+    QAction* N12pkt1;
+    QAction* N2;
+    QAction* Print1;
+    QAction* N3;
+    QAction* Exit1;
+    QPushButton* Button6;
+    QPushButton* Button8;
+    QAction* Hentvobrin2;
+    QAction* Gemvobrin2;
+    platform::TSpinEdit* SpinEdit1;
+    QCheckBox* CheckBox1;
+    QAction* N3pkt1;
+    QLabel* Label2;
+    QLabel* Label1;
+
+    // Handlers, in declaration order. Each ignores its sender.
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button4Click(QObject* Sender);
+    void RadioGroup1Click(QObject* Sender);
+    void RadioGroup2Click(QObject* Sender);
+    void Areal1Click(QObject* Sender);
+    void Times1Click(QObject* Sender);
+    void N10pkt1Click(QObject* Sender);
+    void N12pkt1Click(QObject* Sender);
+    void Exit1Click(QObject* Sender);
+    void Print1OnClick(QObject* Sender);
+    void N3pkt1Click(QObject* Sender);
+
+    int ModalResult = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    template <class Source, class Signal> void Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*));
+    void CreateControls(QWidget* surface);
+    void CreateMenu();
+    void SetTabOrder();
+    bool OfferAccelerator(QChar character);
+    int CopyCountToPrint();
+    void PlaceOnScreen();
+
+    platform::TPrinter& printer_;
+    QScrollArea* scroller_;
+    QList<QWidget*> creationOrder_;
+    bool placed_ = false;
+};
