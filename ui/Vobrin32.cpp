@@ -210,7 +210,7 @@ void TForm1::CreateMenu() {
 void TForm1::SetTabOrder() {
     QList<QWidget*> order{Button6, Memo1};
     for (QRadioButton* item : RadioGroup2->Items()) order << item;
-    order << SpinEdit1->Edit() << CheckBox1 << Button3 << Button1 << Button2 << Button4 << BitBtn1;
+    order << SpinEdit1 << CheckBox1 << Button3 << Button1 << Button2 << Button4 << BitBtn1;
     for (QRadioButton* item : RadioGroup1->Items()) order << item;
     order << Button5 << Button8 << Button7;
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);

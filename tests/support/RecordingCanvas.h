@@ -2,6 +2,7 @@
 // A canvas that records what is drawn, with simple metrics: every character is `charWidth`
 // pixels wide, every non-empty string `lineHeight` tall, the empty string `emptyHeight`.
 
+#include "QtPrinters.h"
 #include "platform/Canvas.h"
 
 #include <QPoint>
@@ -36,6 +37,3 @@ private:
 
 // The frame outline the layout draws for a text block of width w and height H at (x, y).
 std::vector<QPoint> FrameAt(int x, int y, int w, int H, int m);
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

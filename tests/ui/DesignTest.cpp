@@ -1,0 +1,155 @@
+// The window's design: the values a slip would break.
+#include "FormFixture.h"
+#include "label/StartText.h"
+#include "platform/Hints.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST_F(FormTest, WindowIsAsDesigned) {
+    ShowActive();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vobrinprogram ver 1.1, for Win 95/98, Tollek 2000"));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(645, 459));
+    const QRect screen = form->screen()->geometry();
+    EXPECT_EQ(form->frameGeometry().topLeft(),
+              QPoint(std::max(0, (screen.width() - 645) / 2), std::max(0, (screen.height() - 459) / 2)));
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_EQ(QFontInfo(form->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(form->font().pixelSize(), 11);
+    EXPECT_EQ(form->focusWidget(), form->Button6);
+}
+
+TEST_F(FormTest, ControlsStandWhereDesigned) {
+    struct Row {
+        QWidget* control;
+        QRect geometry;
+        QString caption;
+    } rows[] = {
+        {form->BitBtn1, {8, 8, 75, 25}, "&Afslut"},
+        {form->Button1, {96, 8, 75, 25}, "Italic"},
+        {form->Button3, {8, 40, 75, 25}, "&Udskriv vobrin"},
+        {form->Button2, {96, 40, 75, 25}, "Bold"},
+        {form->Button4, {96, 72, 75, 25}, "Normal."},
+        {form->Button8, {8, 128, 75, 25}, "Gem vobrin"},
+        {form->Button5, {96, 128, 75, 25}, "Hent vobrin"},
+        {form->Button7, {8, 168, 75, 25}, "Gem standard"},
+        {form->Button6, {96, 168, 75, 25}, "&Hent standard"},
+        {form->Memo1, {192, 32, 193, 144}, ""},
+        {form->RadioGroup2, {400, 24, 97, 89}, QString::fromUtf8("  Størrelse")},
+        {form->RadioGroup1, {520, 40, 105, 73}, "   Skrifttype"},
+        {form->SpinEdit1, {432, 144, 49, 26}, ""},
+        {form->CheckBox1, {512, 144, 113, 25}, "Med &ramme"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.control->geometry(), row.geometry) << row.caption.toStdString();
+        if (auto* button = qobject_cast<QAbstractButton*>(row.control)) {
+            EXPECT_EQ(button->text(), row.caption);
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(row.control)) {
+            EXPECT_EQ(group->title(), row.caption);
+        }
+    }
+    EXPECT_EQ(form->Label1->pos(), QPoint(202, 13));
+    EXPECT_EQ(form->Label2->pos(), QPoint(424, 124));
+    EXPECT_EQ(form->Memo1->Text(), label::StartText());
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("5"));
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->RadioGroup1->SelectedItem(), QStringLiteral("Arial"));
+    EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&4 pkt"));
+}
+
+TEST_F(FormTest, FontsAndColoursOfTheControls) {
+    const auto white = [](QWidget* w) { return w->palette().color(QPalette::WindowText) == Qt::white; };
+    for (QWidget* w : std::initializer_list<QWidget*>{form->Label1, form->Label2}) {
+        EXPECT_EQ(w->font().pixelSize(), 15);
+        EXPECT_FALSE(w->font().bold());
+        EXPECT_TRUE(white(w));
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{form->RadioGroup1, form->RadioGroup2, form->CheckBox1}) {
+        EXPECT_EQ(w->font().pixelSize(), 15);
+        EXPECT_TRUE(w->font().bold());
+        EXPECT_TRUE(white(w));
+    }
+    EXPECT_TRUE(form->SpinEdit1->font().bold());
+    EXPECT_EQ(form->SpinEdit1->font().pixelSize(), 15);
+    EXPECT_EQ(form->Button1->font().pixelSize(), 11);
+    EXPECT_EQ(form->Memo1->Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(form->Memo1->Font().Height(), 12);
+}
+
+TEST_F(FormTest, MenuIsAsDesigned) {
+    const auto captions = [](QMenu* menu) {
+        QStringList texts;
+        for (QAction* a : menu->actions()) {
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_TRUE(a->shortcut().isEmpty());
+            EXPECT_FALSE(a->isCheckable());
+        }
+        return texts;
+    };
+    EXPECT_EQ(form->Filer1->title(), QStringLiteral("&Filer"));
+    EXPECT_EQ(captions(form->Filer1), QStringList({"&Ny standard", QString::fromUtf8("&Sæt standard"), "&Hent vobrin",
+                                                   "&Gem vobrin", "-", "&Udskriv", "-", "&Exit"}));
+    EXPECT_EQ(form->Indstillinger1->title(), QStringLiteral("&Indstillinger"));
+    EXPECT_EQ(captions(form->Indstillinger1), QStringList({"&Arial", "&Times", "-", "&5 pkt.", "&4 pkt.", "&3 pkt."}));
+}
+
+// Tab and Shift+Tab go through the 14 stops in order and wrap around.
+TEST_F(FormTest, TabOrder) {
+    ShowActive();
+    const QList<QWidget*> stops{form->Button6,
+                                form->Memo1,
+                                form->RadioGroup2->Items()[2],
+                                form->SpinEdit1->Edit(),
+                                form->CheckBox1,
+                                form->Button3,
+                                form->Button1,
+                                form->Button2,
+                                form->Button4,
+                                form->BitBtn1,
+                                form->RadioGroup1->Items()[0],
+                                form->Button5,
+                                form->Button8,
+                                form->Button7};
+    for (int i = 1; i <= stops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), stops[i % stops.size()])
+            << i << " " << QApplication::focusWidget()->metaObject()->className();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->Button7);
+}
+
+TEST_F(FormTest, HintsByTheTwoWalks) {
+    const QString window = QString::fromUtf8("Alt+understreget tegn vælger funktion eller brug tab-tasten");
+    const std::pair<QWidget*, QString> rows[] = {
+        {form->BitBtn1, "Afslut programmet"},
+        {form->Button3, "Udskriv vobrin til valgt printer"},
+        {form->Button5, "Hent en gemt vobrin"},
+        {form->Button6, "Hent standard vobrin"},
+        {form->Button7, "Gem aktuelle vobrin som standard"},
+        {form->Button8, "Gem aktuelle vobrin"},
+        {form->Memo1, "Skriv din vobrin her"},
+        {form->CheckBox1, "Afkrydset giver ramme om vobrinten"},
+        {form->RadioGroup1, QString::fromUtf8("Vælg skrift")},
+        {form->RadioGroup1->Items()[1], QString::fromUtf8("Vælg skrift")},
+        {form->RadioGroup2->Items()[0], QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter")},
+        {form->Button1, window},
+        {form->Button2, window},
+        {form->Button4, window},
+        {form->Label1, window},
+        {form->Label2, window},
+        {form->centralWidget(), window},
+        {form->SpinEdit1, window},
+        {form->SpinEdit1->Edit(), window},
+        {form->SpinEdit1->UpButton(), window},
+    };
+    for (const auto& [control, text] : rows) {
+        EXPECT_EQ(platform::HintToShow(control), text) << control->metaObject()->className();
+        EXPECT_EQ(control->toolTip(), text);
+    }
+}
+
+} // namespace

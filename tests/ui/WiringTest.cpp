@@ -1,0 +1,110 @@
+// Every control and menu item by its effect.
+#include "FormFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::fsBold;
+using platform::fsItalic;
+
+TEST_F(FormTest, StyleButtonsSetTheStyle) {
+    form->Button2->click();
+    EXPECT_EQ(form->Memo1->Font().Style(), unsigned(fsBold));
+    form->Button1->click();
+    EXPECT_EQ(form->Memo1->Font().Style(), unsigned(fsItalic));
+    form->Button4->click();
+    EXPECT_EQ(form->Memo1->Font().Style(), 0u);
+}
+
+TEST_F(FormTest, RadioGroupsSetFaceAndSizeOnlyWhenTheSelectionChanges) {
+    form->RadioGroup1->Items()[1]->click();
+    EXPECT_EQ(form->Memo1->Font().Name(), QStringLiteral("Times Roman"));
+    form->RadioGroup2->Items()[0]->click();
+    EXPECT_EQ(form->Memo1->Font().Height(), 18);
+
+    // A menu command leaves the group as it is; clicking the selected item again runs nothing.
+    form->N10pkt1->trigger();
+    EXPECT_EQ(form->Memo1->Font().Height(), 15);
+    EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&6 pkt"));
+    form->RadioGroup2->Items()[0]->click();
+    EXPECT_EQ(form->Memo1->Font().Height(), 15);
+    form->RadioGroup2->Items()[2]->click();
+    EXPECT_EQ(form->Memo1->Font().Height(), 12);
+}
+
+TEST_F(FormTest, MenuItemsSetTheirValue) {
+    const std::tuple<QAction*, QString, int> rows[] = {
+        {form->Times1, "Times Roman", 12}, {form->N3pkt1, "Times Roman", 9}, {form->Areal1, "Arial", 9},
+        {form->N10pkt1, "Arial", 15},      {form->N12pkt1, "Arial", 12},
+    };
+    for (const auto& [action, face, height] : rows) {
+        action->trigger();
+        EXPECT_EQ(form->Memo1->Font().Name(), face) << action->text().toStdString();
+        EXPECT_EQ(form->Memo1->Font().Height(), height) << action->text().toStdString();
+    }
+    EXPECT_EQ(form->RadioGroup1->SelectedItem(), QStringLiteral("Arial"));
+    EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&4 pkt"));
+}
+
+TEST_F(FormTest, PrintButtonAndMenuItemPrintTheLabel) {
+    form->Memo1->SetText(QStringLiteral("Etiket"));
+    form->CheckBox1->setChecked(true);
+    form->Button3->click();
+    EXPECT_EQ(printDialog->calls, 1);
+    EXPECT_EQ(PrintedCopiesOf("Etiket"), 5);
+    form->SpinEdit1->SetValue(2);
+    form->Print1->trigger();
+    EXPECT_EQ(printDialog->calls, 2);
+    EXPECT_EQ(PrintedCopiesOf("Etiket"), 2);
+}
+
+// Whichever way the print is given, the count prints within 1..250 and the field shows it.
+TEST_F(FormTest, PrintBringsTheCopyCountIntoRange) {
+    ShowActive();
+    form->Memo1->SetText(QStringLiteral("Etiket"));
+    const std::tuple<QString, int> rows[] = {{"0", 1}, {"999", 250}, {"-5", 1}, {"", 1}, {"7", 7}};
+    for (const auto& [typed, printed] : rows) {
+        form->SpinEdit1->Edit()->setFocus();
+        form->SpinEdit1->Edit()->setText(typed);
+        QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_U, Qt::AltModifier); // the focus stays in the field
+        EXPECT_EQ(PrintedCopiesOf("Etiket"), printed) << typed.toStdString();
+        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(printed));
+    }
+}
+
+TEST_F(FormTest, ExitButtonAndMenuCloseTheWindow) {
+    ShowActive();
+    form->Memo1->SetText(QStringLiteral("not saved"));
+    form->BitBtn1->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->ModalResult, platform::mrAbort);
+    EXPECT_TRUE(errors.isEmpty());
+
+    ShowActive();
+    form->Exit1->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormTest, FailureGoesToTheErrorBoxAndTheWindowStaysUsable) {
+    printer.Device().setOutputFileName(PathOf("no-such-folder/sheet.pdf"));
+    form->Button3->click();
+    EXPECT_EQ(errors, QStringList{"Vobrin|Printer selected is not valid."});
+    printer.Device().setOutputFileName(PathOf("sheet.pdf"));
+    form->Button3->click();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(PdfPageCount(PathOf("sheet.pdf")), 1);
+    form->Button2->click();
+    EXPECT_EQ(form->Memo1->Font().Style(), unsigned(fsBold));
+}
+
+TEST_F(FormTest, CancelledPrintChangesNothing) {
+    auto cancel = std::make_unique<ScriptedPrintDialog>(false);
+    form->PrintDialog1 = std::move(cancel);
+    form->Memo1->SetText(QStringLiteral("a\r\n\r\nb"));
+    form->Button3->click();
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("a\r\n\r\nb"));
+    EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf")));
+}
+
+} // namespace
