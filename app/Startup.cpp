@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTranslator>
+#include <dlfcn.h>
 
 #include "vobrin.xpm"
 
@@ -40,9 +41,12 @@ QString StartupFailureText(std::exception_ptr failure, const QString& module) {
         message = QString::fromLocal8Bit(e.what());
     } catch (...) {
     }
+    quintptr offset = reinterpret_cast<quintptr>(address);
+    if (Dl_info module{}; address && dladdr(address, &module) && module.dli_fbase)
+        offset -= reinterpret_cast<quintptr>(module.dli_fbase); // the address within the module
     const QString period = !message.isEmpty() && !message.endsWith(QLatin1Char('.')) ? QStringLiteral(".") : QString();
     return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
-        .arg(className, module, QStringLiteral("%1").arg(reinterpret_cast<quintptr>(address), 8, 16, QLatin1Char('0')).toUpper(),
+        .arg(className, module, QStringLiteral("%1").arg(offset, 8, 16, QLatin1Char('0')).toUpper(),
              message, period);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Hints.h"
 
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +151,26 @@ TEST_F(FormTest, HintsByTheTwoWalks) {
         EXPECT_EQ(platform::HintToShow(control), text) << control->metaObject()->className();
         EXPECT_EQ(control->toolTip(), text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A hint that has shown does not come back while the pointer stays in the same hint owner.
+TEST_F(FormTest, HintShowsOncePerVisitToItsOwner) {
+    platform::HintOnce once;
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QEvent enter(QEvent::Enter);
+    QWidget* item = form->RadioGroup2->Items()[1];
+    EXPECT_FALSE(once.eventFilter(item, &tip));             // shows
+    EXPECT_TRUE(once.eventFilter(form->RadioGroup2, &tip)); // same owner: not again
+    once.eventFilter(item, &enter);
+    EXPECT_TRUE(once.eventFilter(item, &tip));
+    once.eventFilter(form->Button3, &enter);                // another owner
+    EXPECT_FALSE(once.eventFilter(form->Button3, &tip));
+    once.eventFilter(item, &enter);
+    EXPECT_FALSE(once.eventFilter(item, &tip)); // back again after leaving
 }
 
 } // namespace
