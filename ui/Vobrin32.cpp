@@ -1,6 +1,7 @@
 #include "Vobrin32.h"
 
 #include "label/FormatCommands.h"
+#include "label/LabelFiles.h"
 #include "label/StartText.h"
 #include "platform/Accelerators.h"
 #include "platform/Application.h"
@@ -77,6 +78,7 @@ TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(paren
 
     CreateControls(surface);
     CreateMenu();
+    CreateFileDialogs();
     SetTabOrder();
     platform::ApplyHints(this);
     MainMenu1->setToolTip(QString());
@@ -94,6 +96,14 @@ TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(paren
     Wire(Button3, &QPushButton::clicked, &TForm1::Print1OnClick);
     Wire(Print1, &QAction::triggered, &TForm1::Print1OnClick);
     Wire(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+    Wire(Button6, &QPushButton::clicked, &TForm1::GetMemo);
+    Wire(Gemvobrin1, &QAction::triggered, &TForm1::GetMemo);
+    Wire(Button7, &QPushButton::clicked, &TForm1::SaveMemo);
+    Wire(Hentvobrin1, &QAction::triggered, &TForm1::SaveMemo);
+    Wire(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    Wire(Hentvobrin2, &QAction::triggered, &TForm1::Button5Click);
+    Wire(Button8, &QPushButton::clicked, &TForm1::GemVobrin);
+    Wire(Gemvobrin2, &QAction::triggered, &TForm1::GemVobrin);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         ModalResult = BitBtn1->ModalResult();
         platform::Dispatch([this] { Exit1Click(BitBtn1); });
@@ -184,6 +194,12 @@ void TForm1::CreateControls(QWidget* surface) {
     creationOrder_ << CheckBox1;
 
     PrintDialog1 = std::make_unique<platform::QtPrintDialog>(printer_, this);
+}
+
+void TForm1::CreateFileDialogs() {
+    OpenDialog1 = std::make_unique<platform::QtFileDialog>(platform::QtFileDialog::Kind::Open, this);
+    SaveDialog1 = std::make_unique<platform::QtFileDialog>(platform::QtFileDialog::Kind::Save, this);
+    OpenDialog1->InitialDir = SaveDialog1->InitialDir = label::LabelFolder();
 }
 
 void TForm1::CreateMenu() {
@@ -283,6 +299,17 @@ void TForm1::Times1Click(QObject*) { label::SetFaceTimes(Memo1->Font()); }
 void TForm1::N10pkt1Click(QObject*) { label::SetSizePkt(Memo1->Font(), 5); }
 void TForm1::N12pkt1Click(QObject*) { label::SetSizePkt(Memo1->Font(), 4); }
 void TForm1::N3pkt1Click(QObject*) { label::SetSizePkt(Memo1->Font(), 3); }
+
+void TForm1::GetMemo(QObject*) { label::LoadStandardLabel(*Memo1); }
+void TForm1::SaveMemo(QObject*) { label::SaveStandardLabel(Memo1->Text()); }
+
+void TForm1::Button5Click(QObject*) {
+    if (OpenDialog1->Execute()) label::LoadLabelFile(*Memo1, OpenDialog1->FileName);
+}
+
+void TForm1::GemVobrin(QObject*) {
+    if (SaveDialog1->Execute()) label::SaveLabelFile(SaveDialog1->FileName, Memo1->Text());
+}
 
 void TForm1::Exit1Click(QObject*) { close(); }
 

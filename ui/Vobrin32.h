@@ -4,6 +4,7 @@
 // hand the controls to print/ and label/.
 
 #include "platform/BitBtn.h"
+#include "platform/FileDialogs.h"
 #include "platform/Memo.h"
 #include "platform/PrintDialog.h"
 #include "platform/Printer.h"
@@ -51,7 +52,9 @@ public:
     QAction* Print1;
     QAction* N3;
     QAction* Exit1;
+    std::unique_ptr<platform::TFileDialog> OpenDialog1;
     QPushButton* Button6;
+    std::unique_ptr<platform::TFileDialog> SaveDialog1;
     QPushButton* Button8;
     QAction* Hentvobrin2;
     QAction* Gemvobrin2;
@@ -67,11 +70,15 @@ public:
     void Button4Click(QObject* Sender);
     void RadioGroup1Click(QObject* Sender);
     void RadioGroup2Click(QObject* Sender);
+    void GetMemo(QObject* Sender);
     void Areal1Click(QObject* Sender);
     void Times1Click(QObject* Sender);
     void N10pkt1Click(QObject* Sender);
     void N12pkt1Click(QObject* Sender);
+    void SaveMemo(QObject* Sender);
+    void Button5Click(QObject* Sender);
     void Exit1Click(QObject* Sender);
+    void GemVobrin(QObject* Sender);
     void Print1OnClick(QObject* Sender);
     void N3pkt1Click(QObject* Sender);
 
@@ -85,6 +92,7 @@ private:
     template <class Source, class Signal> void Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*));
     void CreateControls(QWidget* surface);
     void CreateMenu();
+    void CreateFileDialogs();
     void SetTabOrder();
     bool OfferAccelerator(QChar character);
     int CopyCountToPrint();

@@ -19,3 +19,20 @@ public:
 private:
     bool confirm_;
 };
+
+#include "platform/FileDialogs.h"
+
+// Confirms with `path` (what the user chose, as the dialog returns it), or cancels when empty.
+class ScriptedFileDialog : public platform::TFileDialog {
+public:
+    bool Execute() override {
+        ++calls;
+        offered << FileName;
+        if (next.isEmpty()) return false;
+        FileName = next;
+        return true;
+    }
+    QString next;
+    int calls = 0;
+    QStringList offered; // the file name the dialog was given each time
+};

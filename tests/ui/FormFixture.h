@@ -2,6 +2,7 @@
 // The main window on the offscreen platform, with its print dialog scripted, its printer
 // writing a PDF into a temporary folder, and the error box read instead of shown.
 
+#include "label/StartText.h"
 #include "platform/Application.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"

@@ -1,0 +1,37 @@
+#pragma once
+// Label files: the editor text byte for byte, Windows-1252, hard lines separated by CR LF, no
+// header and nothing after the last line. Reading also takes a lone CR or LF as a line break.
+// Saves are atomic: a save that fails leaves an existing file as it was.
+
+#include "platform/Memo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace label {
+
+// CR LF stays; a lone LF or a lone CR becomes CR LF; every other byte passes unchanged.
+QByteArray NormaliseLineBreaks(const QByteArray& bytes);
+
+// "Cannot create file %s" when the file cannot be created or replaced; "Stream write error"
+// when not every byte reached it.
+void SaveLabelFile(const QString& fileName, const QString& editorText);
+// "Cannot open file %s" when the file cannot be opened, "Stream read error" when reading fails,
+// "Text exceeds memo capacity" when the editor cannot hold it; the editor keeps its text then.
+// The editor takes the text up to its first NUL byte.
+void LoadLabelFile(platform::TMemo& memo, const QString& fileName);
+
+// The standard label: standard.vbr in the program's folder for the user's files.
+QString LabelFolder();
+QString StandardLabelPath();
+void SaveStandardLabel(const QString& editorText); // makes the folder when it is missing
+void LoadStandardLabel(platform::TMemo& memo);
+
+namespace detail {
+// How the bytes reach the file; tests put a failing writer here.
+using Writer = std::function<qint64(QIODevice&, const QByteArray&)>;
+void SaveBytes(const QString& fileName, const QByteArray& bytes, const Writer& write);
+} // namespace detail
+
+} // namespace label

@@ -1,0 +1,134 @@
+// The four file commands from the window, and the file dialogs' settings.
+#include "FormFixture.h"
+#include "label/LabelFiles.h"
+#include "platform/FileDialogs.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FilesTest : public FormTest {
+protected:
+    FilesTest() {
+        qputenv("XDG_DATA_HOME", PathOf("data").toLocal8Bit());
+        auto open = std::make_unique<ScriptedFileDialog>();
+        auto save = std::make_unique<ScriptedFileDialog>();
+        openDialog = open.get();
+        saveDialog = save.get();
+        form->OpenDialog1 = std::move(open);
+        form->SaveDialog1 = std::move(save);
+    }
+    ~FilesTest() override { qunsetenv("XDG_DATA_HOME"); }
+
+    ScriptedFileDialog* openDialog;
+    ScriptedFileDialog* saveDialog;
+};
+
+TEST_F(FilesTest, SavedLabelLoadsBackAndDialogsKeepTheirOwnNames) {
+    form->Memo1->SetText(QStringLiteral("Min vobrin\r\n"));
+    saveDialog->next = PathOf("mine.vbr");
+    form->Button8->click();
+    form->Memo1->SetText(QStringLiteral("other"));
+    openDialog->next = PathOf("mine.vbr");
+    form->Hentvobrin2->trigger();
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Min vobrin\r\n"));
+
+    saveDialog->next.clear(); // cancel
+    form->Gemvobrin2->trigger();
+    openDialog->next.clear();
+    form->Button5->click();
+    EXPECT_EQ(saveDialog->offered, QStringList({"vobrin", PathOf("mine.vbr")}));
+    EXPECT_EQ(openDialog->offered, QStringList({"vobrin", PathOf("mine.vbr")}));
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Min vobrin\r\n"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(FilesTest, CancelCreatesAndChangesNothing) {
+    form->Button8->click();
+    form->Button5->click();
+    EXPECT_EQ(saveDialog->calls, 1);
+    EXPECT_EQ(openDialog->calls, 1);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(form->Memo1->Text(), label::StartText());
+}
+
+// "&Ny standard" (Hentvobrin1) saves and "&Sæt standard" (Gemvobrin1) loads, like the buttons.
+TEST_F(FilesTest, StandardLabelFromButtonsMenuAndKey) {
+    form->Memo1->SetText(QStringLiteral("Standard"));
+    form->Hentvobrin1->trigger();
+    form->Memo1->SetText(QStringLiteral("x"));
+    form->Gemvobrin1->trigger();
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Standard"));
+
+    form->Memo1->SetText(QStringLiteral("Ny"));
+    form->Button7->click();
+    form->Memo1->SetText(QStringLiteral("x"));
+    ShowActive();
+    QTest::keyClick(form->Button6, Qt::Key_Return); // the focus starts on "&Hent standard"
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Ny"));
+    form->Memo1->SetText(QStringLiteral("x"));
+    QTest::keyClick(form->Button6, Qt::Key_H);
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Ny"));
+    EXPECT_EQ(openDialog->calls + saveDialog->calls, 0);
+}
+
+TEST_F(FilesTest, LoadingLeavesFontSizeCountAndFrameAlone) {
+    label::SaveLabelFile(PathOf("l.vbr"), QStringLiteral("Loaded"));
+    form->RadioGroup2->Items()[0]->click();
+    form->Button2->click();
+    form->SpinEdit1->SetValue(17);
+    form->CheckBox1->setChecked(true);
+    openDialog->next = PathOf("l.vbr");
+    form->Button5->click();
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Loaded"));
+    EXPECT_EQ(form->Memo1->Font().Height(), 18);
+    EXPECT_EQ(form->Memo1->Font().Style(), unsigned(platform::fsBold));
+    EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&6 pkt"));
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("17"));
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+}
+
+TEST_F(FilesTest, FailuresReachTheErrorBox) {
+    form->Button6->click(); // no standard label saved yet
+    openDialog->next = PathOf("missing.vbr");
+    form->Button5->click();
+    EXPECT_EQ(errors, QStringList({"Vobrin|Cannot open file " + label::StandardLabelPath() + ".",
+                                   "Vobrin|Cannot open file " + PathOf("missing.vbr") + "."}));
+    EXPECT_EQ(form->Memo1->Text(), label::StartText());
+    saveDialog->next = PathOf("no-folder/x.vbr");
+    form->Button8->click();
+    EXPECT_EQ(errors.last(), "Vobrin|Cannot create file " + PathOf("no-folder/x.vbr") + ".");
+}
+
+// What the Qt dialogs are given and what they hand back, without running them.
+TEST(QtFileDialog, SettingsAndRememberedName) {
+    for (auto kind : {platform::QtFileDialog::Kind::Open, platform::QtFileDialog::Kind::Save}) {
+        platform::QtFileDialog adapter(kind, nullptr);
+        adapter.InitialDir = QDir::tempPath();
+        QFileDialog dialog;
+        adapter.Configure(dialog);
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("vbr"));
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile); // a name that does not exist is taken
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_TRUE(dialog.isSizeGripEnabled());
+        EXPECT_EQ(dialog.nameFilters(), QStringList{"*.vbr;*.txt (*.vbr *.txt)"});
+        EXPECT_EQ(dialog.directory().absolutePath(), QDir(QDir::tempPath()).absolutePath());
+        EXPECT_EQ(dialog.findChild<QLineEdit*>()->text(), QStringLiteral("vobrin"));
+        EXPECT_EQ(dialog.acceptMode(),
+                  kind == platform::QtFileDialog::Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+
+        QTemporaryDir labels;
+        const QString chosen = labels.filePath(QStringLiteral("mine.vbr"));
+        dialog.selectFile(chosen);
+        adapter.Confirmed(dialog);
+        EXPECT_EQ(adapter.FileName, chosen);
+        QFileDialog next;
+        adapter.Configure(next);
+        EXPECT_EQ(next.directory().absolutePath(), labels.path());
+        EXPECT_EQ(next.findChild<QLineEdit*>()->text(), QStringLiteral("mine.vbr"));
+    }
+}
+
+} // namespace
