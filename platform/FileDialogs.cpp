@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace platform {
@@ -27,6 +28,7 @@ void QtFileDialog::Confirmed(const QFileDialog& dialog) {
 }
 
 bool QtFileDialog::Execute() {
+    QDir().mkpath(InitialDir); // the program's folder for labels, as an installer would have made it
     QFileDialog dialog(parent_);
     Configure(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
