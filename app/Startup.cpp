@@ -44,13 +44,16 @@ QString StartupFailureText(std::exception_ptr failure, const QString& module) {
     quintptr offset = reinterpret_cast<quintptr>(address);
     if (Dl_info module{}; address && dladdr(address, &module) && module.dli_fbase)
         offset -= reinterpret_cast<quintptr>(module.dli_fbase); // the address within the module
-    const QString period = !message.isEmpty() && !message.endsWith(QLatin1Char('.')) ? QStringLiteral(".") : QString();
+    const QString period =
+        !message.isEmpty() && !message.endsWith(QLatin1Char('.')) ? QStringLiteral(".") : QString();
     return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
-        .arg(className, module, QStringLiteral("%1").arg(offset, 8, 16, QLatin1Char('0')).toUpper(),
-             message, period);
+        .arg(className, module, QStringLiteral("%1").arg(offset, 8, 16, QLatin1Char('0')).toUpper(), message,
+             period);
 }
 
-std::unique_ptr<QWidget> CreateMainForm(platform::TPrinter& printer) { return std::make_unique<TForm1>(printer); }
+std::unique_ptr<QWidget> CreateMainForm(platform::TPrinter& printer) {
+    return std::make_unique<TForm1>(printer);
+}
 
 void ShowStartupBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
@@ -71,7 +74,8 @@ int Run(FormFactory createForm, StartupBox startupBox) {
         form = createForm(printer);
     } catch (...) {
         startupBox(QStringLiteral("Application Error"),
-                   StartupFailureText(std::current_exception(), QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+                   StartupFailureText(std::current_exception(),
+                                      QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
         return 1;
     }
     form->show();

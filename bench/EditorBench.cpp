@@ -10,7 +10,8 @@ namespace {
 QString LabelText(int length) {
     const QString line = QStringLiteral("Et stykke tekst til en vobrin, skrevet over flere linjer her\r\n");
     QString text;
-    while (text.size() + line.size() <= length) text += line;
+    while (text.size() + line.size() <= length)
+        text += line;
     return text;
 }
 
@@ -26,7 +27,8 @@ void BM_ReadEveryRow(benchmark::State& state) {
     for (auto _ : state) {
         lines.Put(0, lines.Get(0)); // a write, as the print command makes, means the rows are found anew
         qsizetype characters = 0;
-        for (int i = 0; i < lines.Count(); ++i) characters += lines.Get(i).size();
+        for (int i = 0; i < lines.Count(); ++i)
+            characters += lines.Get(i).size();
         benchmark::DoNotOptimize(characters);
     }
 }

@@ -50,24 +50,30 @@ void PrintWithBareQPainter(const QString& pdf, int copies) {
             y = 100;
             x += width + 100;
         }
-        const QPoint frame[] = {{x - 4, y - 4}, {x + width + 4, y - 4}, {x + width + 4, y + 10 * h + 2},
-                                {x - 4, y + 10 * h + 2}, {x - 4, y - 4}};
+        const QPoint frame[] = {{x - 4, y - 4},
+                                {x + width + 4, y - 4},
+                                {x + width + 4, y + 10 * h + 2},
+                                {x - 4, y + 10 * h + 2},
+                                {x - 4, y - 4}};
         painter.drawPolyline(frame, 5);
         y += h;
-        for (int i = 0; i < 9; ++i, y += h) painter.drawText(x, y + 27, lines[i]);
+        for (int i = 0; i < 9; ++i, y += h)
+            painter.drawText(x, y + 27, lines[i]);
         y += h;
     }
 }
 
 void BM_PrintSheet(benchmark::State& state) {
     QTemporaryDir dir;
-    for (auto _ : state) PrintWithProgram(dir.filePath("sheet.pdf"), static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        PrintWithProgram(dir.filePath("sheet.pdf"), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_PrintSheet)->Arg(250)->Arg(999)->Unit(benchmark::kMillisecond);
 
 void BM_BareQPainterFloor(benchmark::State& state) {
     QTemporaryDir dir;
-    for (auto _ : state) PrintWithBareQPainter(dir.filePath("floor.pdf"), static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        PrintWithBareQPainter(dir.filePath("floor.pdf"), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_BareQPainterFloor)->Arg(250)->Arg(999)->Unit(benchmark::kMillisecond);
 

@@ -25,14 +25,19 @@ void Run(benchmark::State& state, const char* argument) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         peak = StartAndWaitForPaint(argument);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (peak < 0) state.SkipWithError("the probe did not report");
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
 
-void BM_ProgramWindow(benchmark::State& state) { Run(state, ""); }
-void BM_BareQtWindow(benchmark::State& state) { Run(state, "--bare"); }
+void BM_ProgramWindow(benchmark::State& state) {
+    Run(state, "");
+}
+void BM_BareQtWindow(benchmark::State& state) {
+    Run(state, "--bare");
+}
 BENCHMARK(BM_ProgramWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

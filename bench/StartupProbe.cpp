@@ -43,11 +43,16 @@ std::unique_ptr<QWidget> BareWindow() {
     auto* surface = new QWidget;
     window->setCentralWidget(surface);
     auto* menu = window->menuBar()->addMenu(QStringLiteral("&Filer"));
-    for (int i = 0; i < 14; ++i) menu->addAction(QStringLiteral("Punkt %1").arg(i));
-    for (int i = 0; i < 9; ++i) (new QPushButton(QStringLiteral("Knap %1").arg(i), surface))->setGeometry(8 + 88 * (i % 2), 8 + 32 * (i / 2), 75, 25);
+    for (int i = 0; i < 14; ++i)
+        menu->addAction(QStringLiteral("Punkt %1").arg(i));
+    for (int i = 0; i < 9; ++i)
+        (new QPushButton(QStringLiteral("Knap %1").arg(i), surface))
+            ->setGeometry(8 + 88 * (i % 2), 8 + 32 * (i / 2), 75, 25);
     (new QPlainTextEdit(QStringLiteral("tekst"), surface))->setGeometry(192, 32, 193, 144);
-    for (int i = 0; i < 6; ++i) (new QCheckBox(QStringLiteral("Valg %1").arg(i), surface))->setGeometry(400, 24 + 20 * i, 97, 20);
-    for (int i = 0; i < 4; ++i) (new QLabel(QStringLiteral("Tekst %1").arg(i), surface))->move(520, 40 + 20 * i);
+    for (int i = 0; i < 6; ++i)
+        (new QCheckBox(QStringLiteral("Valg %1").arg(i), surface))->setGeometry(400, 24 + 20 * i, 97, 20);
+    for (int i = 0; i < 4; ++i)
+        (new QLabel(QStringLiteral("Tekst %1").arg(i), surface))->move(520, 40 + 20 * i);
     window->resize(645, 459);
     return window;
 }

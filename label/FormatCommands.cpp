@@ -4,13 +4,25 @@
 
 namespace label {
 
-void SetItalic(platform::TFont& font) { font.SetStyle(platform::fsItalic); }
-void SetBold(platform::TFont& font) { font.SetStyle(platform::fsBold); }
-void SetNormal(platform::TFont& font) { font.SetStyle(0); }
+void SetItalic(platform::TFont& font) {
+    font.SetStyle(platform::fsItalic);
+}
+void SetBold(platform::TFont& font) {
+    font.SetStyle(platform::fsBold);
+}
+void SetNormal(platform::TFont& font) {
+    font.SetStyle(0);
+}
 
-void SetFaceArial(platform::TFont& font) { font.SetName(kFaceArial); }
-void SetFaceTimes(platform::TFont& font) { font.SetName(kFaceTimesRoman); }
-void SetSizePkt(platform::TFont& font, int pkt) { font.SetHeight(LabelFontHeightOf(pkt)); }
+void SetFaceArial(platform::TFont& font) {
+    font.SetName(kFaceArial);
+}
+void SetFaceTimes(platform::TFont& font) {
+    font.SetName(kFaceTimesRoman);
+}
+void SetSizePkt(platform::TFont& font, int pkt) {
+    font.SetHeight(LabelFontHeightOf(pkt));
+}
 
 void ApplyFaceItem(platform::TFont& font, const QString& itemText) {
     if (itemText == QLatin1String("Arial")) SetFaceArial(font);

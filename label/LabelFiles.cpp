@@ -30,7 +30,9 @@ bool ReadOnly(const QFileInfo& info) {
 
 // Other programs that lock the file the same way may read it while it is read, and may not
 // touch it while it is written.
-bool Lock(const QFileDevice& file, int how) { return flock(file.handle(), how | LOCK_NB) == 0; }
+bool Lock(const QFileDevice& file, int how) {
+    return flock(file.handle(), how | LOCK_NB) == 0;
+}
 
 } // namespace
 
@@ -58,7 +60,8 @@ void SaveBytes(const QString& fileName, const QByteArray& bytes, const Writer& w
     if (target.isDir() || (target.exists() && ReadOnly(target)) || ReadOnly(QFileInfo(target.absolutePath())))
         CannotCreate(fileName);
     QFile existing(fileName);
-    if (target.exists() && (!existing.open(QIODevice::ReadOnly) || !Lock(existing, LOCK_EX))) CannotCreate(fileName);
+    if (target.exists() && (!existing.open(QIODevice::ReadOnly) || !Lock(existing, LOCK_EX)))
+        CannotCreate(fileName);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) CannotCreate(fileName);
@@ -77,7 +80,8 @@ void SaveLabelFile(const QString& fileName, const QString& editorText) {
 
 void LoadLabelFile(platform::TMemo& memo, const QString& fileName) {
     QFile file(fileName);
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly) || !Lock(file, LOCK_SH)) CannotOpen(fileName);
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly) || !Lock(file, LOCK_SH))
+        CannotOpen(fileName);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw platform::EReadError(QStringLiteral("Stream read error"));
     QByteArray text = NormaliseLineBreaks(bytes);
@@ -85,15 +89,21 @@ void LoadLabelFile(platform::TMemo& memo, const QString& fileName) {
     memo.SetText(platform::FromWindows1252(text));
 }
 
-QString LabelFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+QString LabelFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
 
-QString StandardLabelPath() { return LabelFolder() + QStringLiteral("/standard.vbr"); }
+QString StandardLabelPath() {
+    return LabelFolder() + QStringLiteral("/standard.vbr");
+}
 
 void SaveStandardLabel(const QString& editorText) {
     if (!QDir().mkpath(LabelFolder())) CannotCreate(StandardLabelPath());
     SaveLabelFile(StandardLabelPath(), editorText);
 }
 
-void LoadStandardLabel(platform::TMemo& memo) { LoadLabelFile(memo, StandardLabelPath()); }
+void LoadStandardLabel(platform::TMemo& memo) {
+    LoadLabelFile(memo, StandardLabelPath());
+}
 
 } // namespace label

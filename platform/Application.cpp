@@ -21,7 +21,9 @@ TApplication::TApplication() : ErrorBox(ShowStopBox) {
     instance_ = this;
 }
 
-TApplication::~TApplication() { instance_ = nullptr; }
+TApplication::~TApplication() {
+    instance_ = nullptr;
+}
 
 TApplication& TApplication::Instance() {
     assert(instance_);

@@ -16,7 +16,8 @@ void QtFileDialog::Configure(QFileDialog& dialog) const {
     dialog.setDefaultSuffix(DefaultExt);
     // One entry: the patterns are its description too.
     QString patterns = Filter;
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(Filter, patterns.replace(QLatin1Char(';'), QLatin1Char(' '))));
+    dialog.setNameFilter(
+        QStringLiteral("%1 (%2)").arg(Filter, patterns.replace(QLatin1Char(';'), QLatin1Char(' '))));
     const QFileInfo last(FileName);
     dialog.setDirectory(last.isAbsolute() ? last.absolutePath() : InitialDir);
     dialog.selectFile(last.fileName());

@@ -13,7 +13,9 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(((product < 0) != (c < 0)) ? -magnitude : magnitude);
 }
 
-TFont::TFont(int pixelsPerInch) : pixelsPerInch_(pixelsPerInch) { InstallFaceSubstitutions(); }
+TFont::TFont(int pixelsPerInch) : pixelsPerInch_(pixelsPerInch) {
+    InstallFaceSubstitutions();
+}
 
 void TFont::SetName(const QString& name) {
     if (name == name_) return;
@@ -39,9 +41,13 @@ void TFont::SetColor(QColor color) {
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, pixelsPerInch_); }
+int TFont::Size() const {
+    return -MulDiv(height_, 72, pixelsPerInch_);
+}
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, pixelsPerInch_, 72)); }
+void TFont::SetSize(int points) {
+    SetHeight(-MulDiv(points, pixelsPerInch_, 72));
+}
 
 void TFont::SetPixelsPerInch(int pixelsPerInch) {
     if (pixelsPerInch == pixelsPerInch_) return;

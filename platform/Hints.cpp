@@ -1,6 +1,8 @@
 #include "Hints.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QProxyStyle>
 #include <QWidget>
 
 namespace platform {
@@ -51,13 +53,6 @@ bool HintOnce::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-} // namespace platform
-
-#include <QApplication>
-#include <QProxyStyle>
-
-namespace platform {
-
 namespace {
 class HintTimingStyle : public QProxyStyle {
 public:
@@ -69,6 +64,8 @@ public:
 };
 } // namespace
 
-void InstallHintTiming() { QApplication::setStyle(new HintTimingStyle); }
+void InstallHintTiming() {
+    QApplication::setStyle(new HintTimingStyle);
+}
 
 } // namespace platform

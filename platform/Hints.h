@@ -19,6 +19,9 @@ QString HintToShow(const QWidget* widget);
 // Gives every widget of a window its hint as the tool tip that Qt shows, shown for 2.5 s.
 void ApplyHints(QWidget* window);
 
+// Hints show 500 ms after the pointer comes to rest.
+void InstallHintTiming();
+
 // Keeps a hint that has shown from coming back while the pointer stays over the same owner.
 class HintOnce : public QObject {
 public:
@@ -29,9 +32,4 @@ private:
     QPointer<const QWidget> shownOwner_;
 };
 
-} // namespace platform
-
-namespace platform {
-// Hints show 500 ms after the pointer comes to rest.
-void InstallHintTiming();
 } // namespace platform

@@ -9,7 +9,9 @@ PageCanvas::PageCanvas(QPaintDevice& device, TFont& font, std::function<void()> 
     font_.OnChange = [this] { metrics_.reset(); };
 }
 
-PageCanvas::~PageCanvas() { font_.OnChange = nullptr; }
+PageCanvas::~PageCanvas() {
+    font_.OnChange = nullptr;
+}
 
 const CellFont& PageCanvas::Cell() {
     if (!metrics_) {
@@ -24,7 +26,9 @@ int PageCanvas::TextWidth(const QString& text) {
     return metrics_->horizontalAdvance(text);
 }
 
-int PageCanvas::TextHeight(const QString&) { return Cell().cellHeight; }
+int PageCanvas::TextHeight(const QString&) {
+    return Cell().cellHeight;
+}
 
 void PageCanvas::TextOut(int x, int y, const QString& text) {
     Cell();

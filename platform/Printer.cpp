@@ -15,10 +15,14 @@ constexpr int kPreferredDpi = 600;
 constexpr int kLowestQueueDpi = 300;
 constexpr int kEventIntervalMs = 50;
 
-[[noreturn]] void NotValid() { throw EPrinter(QStringLiteral("Printer selected is not valid")); }
+[[noreturn]] void NotValid() {
+    throw EPrinter(QStringLiteral("Printer selected is not valid"));
+}
 } // namespace
 
-TPrinter::TPrinter() { printer_.setDocName(QString()); }
+TPrinter::TPrinter() {
+    printer_.setDocName(QString());
+}
 
 TPrinter::~TPrinter() = default;
 
@@ -35,8 +39,8 @@ int TPrinter::JobResolution() const {
 void TPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         const QFileInfo file(printer_.outputFileName());
-        if (printer_.outputFileName().isEmpty() || file.isDir() || !QFileInfo(file.absolutePath()).isWritable() ||
-            (file.exists() && !file.isWritable()))
+        if (printer_.outputFileName().isEmpty() || file.isDir() ||
+            !QFileInfo(file.absolutePath()).isWritable() || (file.exists() && !file.isWritable()))
             NotValid();
     } else if (!QPrinterInfo::availablePrinterNames().contains(printer_.printerName())) {
         // Given an unknown name, Qt would quietly print on another queue.
@@ -67,7 +71,9 @@ void TPrinter::EndDoc() {
         throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }
 
-void TPrinter::Abort() { canvas_.reset(); }
+void TPrinter::Abort() {
+    canvas_.reset();
+}
 
 TCanvas& TPrinter::Canvas() {
     if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));

@@ -26,11 +26,14 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int i
     });
 }
 
-QString TRadioGroup::SelectedItem() const { return ItemIndex() >= 0 ? items_[ItemIndex()] : QString(); }
+QString TRadioGroup::SelectedItem() const {
+    return ItemIndex() >= 0 ? items_[ItemIndex()] : QString();
+}
 
 QList<QRadioButton*> TRadioGroup::Items() const {
     QList<QRadioButton*> items;
-    for (QAbstractButton* b : buttons_.buttons()) items << static_cast<QRadioButton*>(b);
+    for (QAbstractButton* b : buttons_.buttons())
+        items << static_cast<QRadioButton*>(b);
     return items;
 }
 

@@ -50,11 +50,17 @@ std::optional<int> TSpinEdit::Integer() const {
     return edit_->text().toInt();
 }
 
-int TSpinEdit::Value() const { return Integer().value_or(min_); }
+int TSpinEdit::Value() const {
+    return Integer().value_or(min_);
+}
 
-void TSpinEdit::SetValue(int value) { edit_->setText(QString::number(std::clamp(value, min_, max_))); }
+void TSpinEdit::SetValue(int value) {
+    edit_->setText(QString::number(std::clamp(value, min_, max_)));
+}
 
-void TSpinEdit::Step(int delta) { SetValue(Value() + delta); }
+void TSpinEdit::Step(int delta) {
+    SetValue(Value() + delta);
+}
 
 void TSpinEdit::resizeEvent(QResizeEvent*) {
     const int half = height() / 2;

@@ -4,9 +4,9 @@
 // applied when the arrows step and when the focus leaves the field, not while typing.
 
 #include <QLineEdit>
-#include <optional>
 #include <QToolButton>
 #include <QWidget>
+#include <optional>
 
 namespace platform {
 

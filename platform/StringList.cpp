@@ -8,9 +8,13 @@ namespace {
 const QString kBreak = QStringLiteral("\r\n");
 }
 
-TStringList::TStringList(const QString& text) { SetText(text); }
+TStringList::TStringList(const QString& text) {
+    SetText(text);
+}
 
-void TStringList::SetText(const QString& text) { lines_ = text.split(kBreak); }
+void TStringList::SetText(const QString& text) {
+    lines_ = text.split(kBreak);
+}
 
 int TStringList::Count() const {
     const int n = static_cast<int>(lines_.size());
@@ -28,6 +32,8 @@ void TStringList::Put(int index, const QString& text) {
     SetText(Text()); // a written line break splits the line
 }
 
-QString TStringList::Text() const { return lines_.join(kBreak); }
+QString TStringList::Text() const {
+    return lines_.join(kBreak);
+}
 
 } // namespace platform

@@ -35,13 +35,15 @@ bool IsWindows1252(const QString& text) {
 
 QString FromWindows1252(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) text[i] = Windows1252ToChar(static_cast<unsigned char>(bytes[i]));
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = Windows1252ToChar(static_cast<unsigned char>(bytes[i]));
     return text;
 }
 
 QByteArray ToWindows1252(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(CharToWindows1252(text[i]).value_or('?'));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = static_cast<char>(CharToWindows1252(text[i]).value_or('?'));
     return bytes;
 }
 

@@ -3,7 +3,7 @@
 namespace print {
 
 namespace {
-constexpr int kStart = 100;       // first copy's x and y; y after a column break; gap between columns
+constexpr int kStart = 100;        // first copy's x and y; y after a column break; gap between columns
 constexpr int kColumnLimit = 6000; // a column breaks only when y is past it
 constexpr int kFrameBelowText = 2;
 const QString kEmptyLineFill = QStringLiteral(" ");
@@ -40,7 +40,11 @@ void DrawLabelSheet(const LabelSheet& sheet) {
         if (y > kColumnLimit) columnBreak();
         if (sheet.frameSwitch()) {
             const int bottom = y + height + kFrameBelowText;
-            canvas.Polyline({{x - m, y - m}, {x + width + m, y - m}, {x + width + m, bottom}, {x - m, bottom}, {x - m, y - m}});
+            canvas.Polyline({{x - m, y - m},
+                             {x + width + m, y - m},
+                             {x + width + m, bottom},
+                             {x - m, bottom},
+                             {x - m, y - m}});
         }
         y += canvas.TextHeight(empty);
         const int count = lines.Count();

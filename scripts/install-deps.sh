@@ -6,11 +6,10 @@ set -euo pipefail
 packages=(
     cmake g++
     qt6-base-dev qt6-translations-l10n libgl-dev   # Qt Widgets and PrintSupport, Qt's Danish texts
-    libcups2-dev cups cups-bsd                     # printing to CUPS queues; a local queue for the tests
+    libcups2-dev cups-daemon cups-client           # printing to CUPS queues; a local queue for the tests
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev
-    poppler-utils                                  # pdftotext, pdftoppm: reading printed pages back
-    xvfb xdotool x11-apps imagemagick              # a real X server to drive and see the window
+    poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back
 )
 
 missing=()

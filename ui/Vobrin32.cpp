@@ -47,8 +47,9 @@ QPushButton* MakeButton(QPushButton* button, QRect geometry, const QString& hint
 QString CaptionWithUnderline(const QString& caption) {
     const qsizetype mark = caption.indexOf(QLatin1Char('&'));
     if (mark < 0 || mark + 1 >= caption.size()) return caption.toHtmlEscaped();
-    return caption.left(mark).toHtmlEscaped() + QStringLiteral("<u>") + caption.mid(mark + 1, 1).toHtmlEscaped() +
-           QStringLiteral("</u>") + caption.mid(mark + 2).toHtmlEscaped();
+    return caption.left(mark).toHtmlEscaped() + QStringLiteral("<u>") +
+           caption.mid(mark + 1, 1).toHtmlEscaped() + QStringLiteral("</u>") +
+           caption.mid(mark + 2).toHtmlEscaped();
 }
 
 QChar KeyCharacter(const QKeyEvent* key) {
@@ -113,11 +114,14 @@ TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(paren
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+}
 
 template <class Source, class Signal>
 void TForm1::Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*)) {
-    connect(source, signal, this, [this, source, handler] { platform::Dispatch([&] { (this->*handler)(source); }); });
+    connect(source, signal, this,
+            [this, source, handler] { platform::Dispatch([&] { (this->*handler)(source); }); });
 }
 
 void TForm1::CreateControls(QWidget* surface) {
@@ -144,7 +148,8 @@ void TForm1::CreateControls(QWidget* surface) {
     Label1 = label(QStringLiteral("Skriv din vobrin her"), {202, 13});
     Button1 = button(QStringLiteral("Italic"), {96, 8, 75, 25}, none, false);
     Button2 = button(QStringLiteral("Bold"), {96, 40, 75, 25}, none, false);
-    Button3 = button(QStringLiteral("&Udskriv vobrin"), {8, 40, 75, 25}, QStringLiteral("Udskriv vobrin til valgt printer"), true);
+    Button3 = button(QStringLiteral("&Udskriv vobrin"), {8, 40, 75, 25},
+                     QStringLiteral("Udskriv vobrin til valgt printer"), true);
     Button4 = button(QStringLiteral("Normal."), {96, 72, 75, 25}, none, false);
 
     Memo1 = new platform::TMemo(surface);
@@ -168,16 +173,22 @@ void TForm1::CreateControls(QWidget* surface) {
         creationOrder_ << made;
         return made;
     };
-    RadioGroup1 = group(QStringLiteral("   Skrifttype"), {QStringLiteral("Arial"), QStringLiteral("Times")}, 0,
-                        {520, 40, 105, 73}, QString::fromUtf8("Vælg skrift"));
-    RadioGroup2 = group(QString::fromUtf8("  Størrelse"),
-                        {QStringLiteral("&6 pkt"), QStringLiteral("&5 pkt"), QStringLiteral("&4 pkt"), QStringLiteral("&3 pkt")},
-                        2, {400, 24, 97, 89}, QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"));
+    RadioGroup1 = group(QStringLiteral("   Skrifttype"), {QStringLiteral("Arial"), QStringLiteral("Times")},
+                        0, {520, 40, 105, 73}, QString::fromUtf8("Vælg skrift"));
+    RadioGroup2 =
+        group(QString::fromUtf8("  Størrelse"),
+              {QStringLiteral("&6 pkt"), QStringLiteral("&5 pkt"), QStringLiteral("&4 pkt"),
+               QStringLiteral("&3 pkt")},
+              2, {400, 24, 97, 89}, QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"));
 
-    Button5 = button(QStringLiteral("Hent vobrin"), {96, 128, 75, 25}, QStringLiteral("Hent en gemt vobrin"), true);
-    Button7 = button(QStringLiteral("Gem standard"), {8, 168, 75, 25}, QStringLiteral("Gem aktuelle vobrin som standard"), true);
-    Button6 = button(QStringLiteral("&Hent standard"), {96, 168, 75, 25}, QStringLiteral("Hent standard vobrin"), true);
-    Button8 = button(QStringLiteral("Gem vobrin"), {8, 128, 75, 25}, QStringLiteral("Gem aktuelle vobrin"), true);
+    Button5 =
+        button(QStringLiteral("Hent vobrin"), {96, 128, 75, 25}, QStringLiteral("Hent en gemt vobrin"), true);
+    Button7 = button(QStringLiteral("Gem standard"), {8, 168, 75, 25},
+                     QStringLiteral("Gem aktuelle vobrin som standard"), true);
+    Button6 = button(QStringLiteral("&Hent standard"), {96, 168, 75, 25},
+                     QStringLiteral("Hent standard vobrin"), true);
+    Button8 =
+        button(QStringLiteral("Gem vobrin"), {8, 128, 75, 25}, QStringLiteral("Gem aktuelle vobrin"), true);
 
     SpinEdit1 = new platform::TSpinEdit(kMinCopies, kMaxCopies, kStartCopies, surface);
     SpinEdit1->setGeometry(432, 144, 49, 26);
@@ -225,11 +236,14 @@ void TForm1::CreateMenu() {
 
 void TForm1::SetTabOrder() {
     QList<QWidget*> order{Button6, Memo1};
-    for (QRadioButton* item : RadioGroup2->Items()) order << item;
+    for (QRadioButton* item : RadioGroup2->Items())
+        order << item;
     order << SpinEdit1 << CheckBox1 << Button3 << Button1 << Button2 << Button4 << BitBtn1;
-    for (QRadioButton* item : RadioGroup1->Items()) order << item;
+    for (QRadioButton* item : RadioGroup1->Items())
+        order << item;
     order << Button5 << Button8 << Button7;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -250,7 +264,8 @@ void TForm1::PlaceOnScreen() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this || widget != (QApplication::focusWidget() ? QApplication::focusWidget() : this))
+    if (widget->window() != this ||
+        widget != (QApplication::focusWidget() ? QApplication::focusWidget() : this))
         return false;
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -260,7 +275,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (modifiers == Qt::AltModifier) return OfferAccelerator(character);
     // The character alone works where the focus takes no typed text.
     const bool onButton = qobject_cast<QAbstractButton*>(widget) != nullptr;
-    if (onButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) return OfferAccelerator(character);
+    if (onButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))
+        return OfferAccelerator(character);
     return false;
 }
 
@@ -289,19 +305,43 @@ bool TForm1::OfferAccelerator(QChar character) {
     return false;
 }
 
-void TForm1::Button1Click(QObject*) { label::SetItalic(Memo1->Font()); }
-void TForm1::Button2Click(QObject*) { label::SetBold(Memo1->Font()); }
-void TForm1::Button4Click(QObject*) { label::SetNormal(Memo1->Font()); }
-void TForm1::RadioGroup1Click(QObject*) { label::ApplyFaceItem(Memo1->Font(), RadioGroup1->SelectedItem()); }
-void TForm1::RadioGroup2Click(QObject*) { label::ApplySizeItem(Memo1->Font(), RadioGroup2->SelectedItem()); }
-void TForm1::Areal1Click(QObject*) { label::SetFaceArial(Memo1->Font()); }
-void TForm1::Times1Click(QObject*) { label::SetFaceTimes(Memo1->Font()); }
-void TForm1::N10pkt1Click(QObject*) { label::SetSizePkt(Memo1->Font(), 5); }
-void TForm1::N12pkt1Click(QObject*) { label::SetSizePkt(Memo1->Font(), 4); }
-void TForm1::N3pkt1Click(QObject*) { label::SetSizePkt(Memo1->Font(), 3); }
+void TForm1::Button1Click(QObject*) {
+    label::SetItalic(Memo1->Font());
+}
+void TForm1::Button2Click(QObject*) {
+    label::SetBold(Memo1->Font());
+}
+void TForm1::Button4Click(QObject*) {
+    label::SetNormal(Memo1->Font());
+}
+void TForm1::RadioGroup1Click(QObject*) {
+    label::ApplyFaceItem(Memo1->Font(), RadioGroup1->SelectedItem());
+}
+void TForm1::RadioGroup2Click(QObject*) {
+    label::ApplySizeItem(Memo1->Font(), RadioGroup2->SelectedItem());
+}
+void TForm1::Areal1Click(QObject*) {
+    label::SetFaceArial(Memo1->Font());
+}
+void TForm1::Times1Click(QObject*) {
+    label::SetFaceTimes(Memo1->Font());
+}
+void TForm1::N10pkt1Click(QObject*) {
+    label::SetSizePkt(Memo1->Font(), 5);
+}
+void TForm1::N12pkt1Click(QObject*) {
+    label::SetSizePkt(Memo1->Font(), 4);
+}
+void TForm1::N3pkt1Click(QObject*) {
+    label::SetSizePkt(Memo1->Font(), 3);
+}
 
-void TForm1::GetMemo(QObject*) { label::LoadStandardLabel(*Memo1); }
-void TForm1::SaveMemo(QObject*) { label::SaveStandardLabel(Memo1->Text()); }
+void TForm1::GetMemo(QObject*) {
+    label::LoadStandardLabel(*Memo1);
+}
+void TForm1::SaveMemo(QObject*) {
+    label::SaveStandardLabel(Memo1->Text());
+}
 
 void TForm1::Button5Click(QObject*) {
     if (OpenDialog1->Execute()) label::LoadLabelFile(*Memo1, OpenDialog1->FileName);
@@ -311,11 +351,13 @@ void TForm1::GemVobrin(QObject*) {
     if (SaveDialog1->Execute()) label::SaveLabelFile(SaveDialog1->FileName, Memo1->Text());
 }
 
-void TForm1::Exit1Click(QObject*) { close(); }
+void TForm1::Exit1Click(QObject*) {
+    close();
+}
 
 void TForm1::Print1OnClick(QObject*) {
-    print::PrintLabels({*PrintDialog1, printer_, Memo1->Lines(), Memo1->Font(), [this] { return CopyCountToPrint(); },
-                        [this] { return CheckBox1->isChecked(); }});
+    print::PrintLabels({*PrintDialog1, printer_, Memo1->Lines(), Memo1->Font(),
+                        [this] { return CopyCountToPrint(); }, [this] { return CheckBox1->isChecked(); }});
 }
 
 // However the command was given, it prints a count within 1..250, and the field shows it.

@@ -89,7 +89,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    template <class Source, class Signal> void Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*));
+    template <class Source, class Signal>
+    void Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*));
     void CreateControls(QWidget* surface);
     void CreateMenu();
     void CreateFileDialogs();

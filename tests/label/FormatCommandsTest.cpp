@@ -19,7 +19,8 @@ TEST(StyleCommands, ReplaceTheWholeStyle) {
 
 TEST(FaceGroup, MapsTheItemTextToTheFace) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Arial", "Arial"}, {"Times", "Times Roman"}, {"times", "Courier"}, {"&Times", "Courier"}, {"", "Courier"},
+        {"Arial", "Arial"},    {"Times", "Times Roman"}, {"times", "Courier"},
+        {"&Times", "Courier"}, {"", "Courier"},
     };
     for (const auto& [item, face] : cases) {
         TFont font;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using platform::TMemo;
@@ -56,9 +57,15 @@ TEST_F(LabelFilesTest, SavesTheEditorTextByteForByte) {
 
 TEST_F(LabelFilesTest, LoadsAndNormalisesLineBreaks) {
     const std::pair<QByteArray, QString> rows[] = {
-        {"A\nB", "A\r\nB"},       {"A\rB", "A\r\nB"},         {"A\n\rB", "A\r\n\r\nB"},
-        {"A\r\r\nB", "A\r\n\r\nB"}, {"A\n", "A\r\n"},          {"A\r", "A\r\n"},
-        {"A\r\nB\r\n", "A\r\nB\r\n"}, {QByteArray("A\0B", 3), "A"}, {"", ""},
+        {"A\nB", "A\r\nB"},
+        {"A\rB", "A\r\nB"},
+        {"A\n\rB", "A\r\n\r\nB"},
+        {"A\r\r\nB", "A\r\n\r\nB"},
+        {"A\n", "A\r\n"},
+        {"A\r", "A\r\n"},
+        {"A\r\nB\r\n", "A\r\nB\r\n"},
+        {QByteArray("A\0B", 3), "A"},
+        {"", ""},
         {"\t\x01\xE6\x80", QString::fromUtf8("\t\x01æ€")},
     };
     for (const auto& [bytes, text] : rows) {
@@ -80,7 +87,8 @@ TEST_F(LabelFilesTest, EveryOtherByteRoundTrips) {
 }
 
 TEST_F(LabelFilesTest, WrappedLineIsSavedAsOneLine) {
-    const QString line = QStringLiteral("En lang linje som editoren viser over flere rækker uden brud i filen");
+    const QString line =
+        QStringLiteral("En lang linje som editoren viser over flere rækker uden brud i filen");
     memo.SetText(line);
     ASSERT_GT(memo.Lines().Count(), 1);
     label::SaveLabelFile(PathOf("w.vbr"), memo.Text());
@@ -90,12 +98,14 @@ TEST_F(LabelFilesTest, WrappedLineIsSavedAsOneLine) {
 TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {
     memo.SetText(QStringLiteral("kept"));
     const QString missing = PathOf("no-such.vbr");
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(memo, missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(memo, missing); }),
+              "Cannot open file " + missing);
     EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(memo, PathOf("")); }),
               "Cannot open file " + PathOf(""));
 
     const QString nowhere = PathOf("no-folder/a.vbr");
-    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(nowhere, "x"); }), "Cannot create file " + nowhere);
+    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(nowhere, "x"); }),
+              "Cannot create file " + nowhere);
     EXPECT_FALSE(QDir(PathOf("no-folder")).exists());
 
     Put("big.vbr", QByteArray(TMemo::kCapacity + 10, 'x'));
@@ -114,15 +124,19 @@ TEST_F(LabelFilesTest, ReadOnlyFileOrFolderIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(PathOf("shut")));
     QFile::setPermissions(PathOf("shut"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_THROW(label::SaveLabelFile(PathOf("shut/a.vbr"), "new"), platform::EFCreateError);
-    QFile::setPermissions(PathOf("shut"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(PathOf("shut"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QFile::exists(PathOf("shut/a.vbr")));
 }
 
 // A save that fails part-way leaves the old file exactly as it was, and no stray file beside it.
 TEST_F(LabelFilesTest, FailedSaveKeepsTheOldFile) {
     Put("keep.vbr", "the old label");
-    const auto halfWriter = [](QIODevice& file, const QByteArray& bytes) { return file.write(bytes.left(bytes.size() / 2)); };
-    EXPECT_EQ(MessageOf<platform::EWriteError>([&] { label::detail::SaveBytes(PathOf("keep.vbr"), "a new label", halfWriter); }),
+    const auto halfWriter = [](QIODevice& file, const QByteArray& bytes) {
+        return file.write(bytes.left(bytes.size() / 2));
+    };
+    EXPECT_EQ(MessageOf<platform::EWriteError>(
+                  [&] { label::detail::SaveBytes(PathOf("keep.vbr"), "a new label", halfWriter); }),
               QStringLiteral("Stream write error"));
     EXPECT_EQ(Bytes("keep.vbr"), QByteArray("the old label"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.vbr"});
@@ -144,6 +158,25 @@ TEST_F(LabelFilesTest, FullDiskKeepsTheOldFile) {
     EXPECT_EQ(message, QStringLiteral("Stream write error"));
     EXPECT_EQ(Bytes("keep.vbr"), QByteArray("the old label"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.vbr"});
+}
+
+// Another program that holds the file locked for writing keeps it from being read, and one
+// that is reading it keeps it from being replaced.
+TEST_F(LabelFilesTest, LockedFilesAreLeftAlone) {
+    Put("busy.vbr", "in use");
+    QFile holder(PathOf("busy.vbr"));
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_EQ(flock(holder.handle(), LOCK_EX), 0);
+    memo.SetText(QStringLiteral("kept"));
+    EXPECT_THROW(label::LoadLabelFile(memo, PathOf("busy.vbr")), platform::EFOpenError);
+    EXPECT_EQ(memo.Text(), QStringLiteral("kept"));
+    flock(holder.handle(), LOCK_UN);
+
+    ASSERT_EQ(flock(holder.handle(), LOCK_SH), 0);
+    label::LoadLabelFile(memo, PathOf("busy.vbr")); // readers share
+    EXPECT_EQ(memo.Text(), QStringLiteral("in use"));
+    EXPECT_THROW(label::SaveLabelFile(PathOf("busy.vbr"), "new"), platform::EFCreateError);
+    EXPECT_EQ(Bytes("busy.vbr"), QByteArray("in use"));
 }
 
 // One standard file, the same both ways, whatever the current directory; its folder is made

@@ -1,6 +1,6 @@
+#include "platform/Memo.h"
 #include "label/StartText.h"
 #include "platform/Exceptions.h"
-#include "platform/Memo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +17,8 @@ protected:
     MemoTest() { memo.show(); }
     QStringList Rows() {
         QStringList rows;
-        for (int i = 0; i < memo.Lines().Count(); ++i) rows << memo.Lines().Get(i);
+        for (int i = 0; i < memo.Lines().Count(); ++i)
+            rows << memo.Lines().Get(i);
         return rows;
     }
     TMemo memo;
@@ -37,7 +38,8 @@ TEST_F(MemoTest, CountsAndReadsByTheLineRules) {
     for (const Case& c : cases) {
         memo.SetText(c.text);
         EXPECT_EQ(memo.Lines().Count(), c.count) << c.text.toStdString();
-        for (int i = 0; i < c.lines.size(); ++i) EXPECT_EQ(memo.Lines().Get(i), c.lines[i]) << i;
+        for (int i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(memo.Lines().Get(i), c.lines[i]) << i;
         EXPECT_EQ(memo.Lines().Get(c.count), QString());
         EXPECT_EQ(memo.Lines().Get(c.count + 3), QString());
         EXPECT_EQ(memo.Text(), c.text);
@@ -57,12 +59,14 @@ TEST_F(MemoTest, StartTextCountsNineLinesWhereEachFits) {
 
 // A hard line too long for the editor reads as rows, the blank at each split ending the upper row.
 TEST_F(MemoTest, WrappedLineReadsRowByRow) {
-    const QString line = QStringLiteral("Denne linje er alt for lang til at stå på en enkelt række i editoren her");
+    const QString line =
+        QStringLiteral("Denne linje er alt for lang til at stå på en enkelt række i editoren her");
     memo.SetText(line);
     const QStringList rows = Rows();
     ASSERT_GE(rows.size(), 2);
     EXPECT_EQ(rows.join(QString()), line);
-    for (int i = 0; i + 1 < rows.size(); ++i) EXPECT_TRUE(rows[i].endsWith(QLatin1Char(' '))) << rows[i].toStdString();
+    for (int i = 0; i + 1 < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].endsWith(QLatin1Char(' '))) << rows[i].toStdString();
     EXPECT_EQ(memo.Text(), line); // the wraps are not in the text
 }
 
@@ -87,7 +91,8 @@ TEST_F(MemoTest, RowsFollowTheFontHeight) {
 // The layout is lazy in Qt: rows far below the visible area must still be counted and read.
 TEST_F(MemoTest, LongTextIsReadToItsEnd) {
     QStringList hard;
-    for (int i = 0; i < 2000; ++i) hard << QStringLiteral("linje %1 med lidt tekst der skal brydes om ved kanten").arg(i);
+    for (int i = 0; i < 2000; ++i)
+        hard << QStringLiteral("linje %1 med lidt tekst der skal brydes om ved kanten").arg(i);
     memo.SetText(hard.join(QStringLiteral("\r\n")));
     const QStringList rows = Rows();
     EXPECT_GT(rows.size(), 2000);
@@ -110,7 +115,8 @@ TEST_F(MemoTest, WritingReplacesARowButNotItsBreak) {
 QString WordsOfLength(int length) {
     const QString line = QStringLiteral("en linje med ord der fylder godt op i editoren\r\n");
     QString text;
-    while (text.size() + line.size() <= length) text += line;
+    while (text.size() + line.size() <= length)
+        text += line;
     return text + QString(length - text.size(), QLatin1Char('x'));
 }
 

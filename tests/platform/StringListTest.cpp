@@ -19,7 +19,8 @@ TEST(TStringList, CountsAndReadsByTheLineRules) {
     for (const Case& c : cases) {
         TStringList list(c.text);
         EXPECT_EQ(list.Count(), c.count) << c.text.toStdString();
-        for (int i = 0; i < c.lines.size(); ++i) EXPECT_EQ(list.Get(i), c.lines[i]) << c.text.toStdString() << i;
+        for (int i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(list.Get(i), c.lines[i]) << c.text.toStdString() << i;
         EXPECT_EQ(list.Get(c.count + 5), QString());
         EXPECT_EQ(list.Text(), c.text);
     }

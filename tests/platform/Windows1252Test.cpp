@@ -6,7 +6,8 @@ using namespace platform;
 
 TEST(Windows1252, EveryByteRoundTrips) {
     QByteArray all;
-    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
     const QString text = FromWindows1252(all);
     EXPECT_TRUE(IsWindows1252(text));
     EXPECT_EQ(ToWindows1252(text), all);

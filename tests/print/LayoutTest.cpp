@@ -20,7 +20,8 @@ struct Run {
 
 RecordingCanvas Draw(TStringList& lines, int emptyHeight, Run run = {}, int lineHeight = kLineHeight) {
     RecordingCanvas canvas(kCharWidth, lineHeight, emptyHeight);
-    print::DrawLabelSheet({canvas, lines, [&] { return run.copies; }, [&] { return run.frames; }, run.margin});
+    print::DrawLabelSheet(
+        {canvas, lines, [&] { return run.copies; }, [&] { return run.frames; }, run.margin});
     return canvas;
 }
 

@@ -60,8 +60,10 @@ TEST_F(PdfSheetTest, FrameIsDrawnWhereTheLayoutPutsIt) {
     const int left = (origin.x() + 96) / 4, top = (origin.y() + 96) / 4;
     const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
     bool leftEdge = false, topEdge = false;
-    for (int dx = -1; dx <= 1; ++dx) leftEdge |= dark(left + dx, top + 10);
-    for (int dy = -1; dy <= 1; ++dy) topEdge |= dark(left + 20, top + dy);
+    for (int dx = -1; dx <= 1; ++dx)
+        leftEdge |= dark(left + dx, top + 10);
+    for (int dy = -1; dy <= 1; ++dy)
+        topEdge |= dark(left + 20, top + dy);
     EXPECT_TRUE(leftEdge);
     EXPECT_TRUE(topEdge);
     EXPECT_FALSE(dark(left - 4, top + 10));

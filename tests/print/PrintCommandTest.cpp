@@ -1,13 +1,15 @@
-#include "platform/Exceptions.h"
 #include "print/PrintCommand.h"
+#include "platform/Exceptions.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QProcess>
-#include <iostream>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using platform::TFont;
 using platform::TStringList;
@@ -95,7 +97,7 @@ TEST_F(PrintCommandTest, SecondJobFailsWhileOneIsOpen) {
         EXPECT_EQ(e.Message(), QStringLiteral("Printing in progress"));
     }
     EXPECT_EQ(lines.Get(1), QString()); // nothing measured or written back
-    ASSERT_TRUE(printer.Printing());      // the first job goes on
+    ASSERT_TRUE(printer.Printing());    // the first job goes on
     printer.Canvas().TextOut(0, 0, QStringLiteral("kept"));
     printer.EndDoc();
     EXPECT_TRUE(PdfText(PathOf("sheet.pdf")).contains(QStringLiteral("kept")));
@@ -129,11 +131,13 @@ TEST_F(PrintCommandTest, FailureInsideTheJobDropsItAndTheNextPrintWorks) {
 // it, and removes it before printing: the job must not go to another queue.
 TEST_F(PrintCommandTest, VanishedQueueIsNotValid) {
     const QString queue = QStringLiteral("vobrin-test-vanishing");
-    ASSERT_EQ(QProcess::execute("lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null", "-m", "raw"}), 0);
+    ASSERT_EQ(
+        QProcess::execute("/usr/sbin/lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null", "-m", "raw"}),
+        0);
     printer.Device().setOutputFormat(QPrinter::NativeFormat);
     printer.Device().setPrinterName(queue);
     ASSERT_EQ(printer.Device().printerName(), queue);
-    ASSERT_EQ(QProcess::execute("lpadmin", {"-x", queue}), 0);
+    ASSERT_EQ(QProcess::execute("/usr/sbin/lpadmin", {"-x", queue}), 0);
     ScriptedPrintDialog confirm(true);
     try {
         Print(confirm, lines);
@@ -175,6 +179,42 @@ TEST(RefusingQueue, JobIsReportedAsFailed) {
         std::cout << "queue said: " << e.Message().toStdString() << "\n";
     }
     EXPECT_FALSE(printer.Printing());
+}
+
+} // namespace
+
+namespace {
+
+// While a job is open the window goes on taking events, as the print job's abort callback lets
+// it; a print command given then fails, and the first job prints its page all the same.
+TEST(PrintDuringPrint, SecondCommandFailsAndFirstJobGoesOn) {
+    QTemporaryDir dir;
+    platform::TPrinter printer;
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setOutputFileName(dir.filePath("sheet.pdf"));
+    platform::TStringList lines(QStringLiteral("a\r\nb\r\nc\r\nd"));
+    platform::TFont labelFont;
+    ScriptedPrintDialog confirm(true);
+    QString secondFailure;
+    QTimer::singleShot(0, [&] {
+        platform::TStringList other(QStringLiteral("x"));
+        try {
+            print::PrintLabels({confirm, printer, other, labelFont, [] { return 1; }, [] { return false; }});
+        } catch (const platform::EPrinter& e) {
+            secondFailure = e.Message();
+        }
+    });
+    // A slow frame switch keeps the job open long enough for the window's events to run.
+    print::PrintLabels({confirm, printer, lines, labelFont, [] { return 200; },
+                        [] {
+                            QThread::msleep(1);
+                            return true;
+                        }});
+    EXPECT_EQ(secondFailure, QStringLiteral("Printing in progress"));
+    EXPECT_EQ(confirm.calls, 2);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(PdfPageCount(dir.filePath("sheet.pdf")), 1);
+    EXPECT_TRUE(PdfText(dir.filePath("sheet.pdf")).contains(QLatin1Char('d')));
 }
 
 } // namespace

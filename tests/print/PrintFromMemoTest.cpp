@@ -19,7 +19,8 @@ protected:
     // The printed lines of a one-copy sheet, as pdftotext lays them out.
     QStringList PrintOneCopy() {
         ScriptedPrintDialog confirm(true);
-        print::PrintLabels({confirm, printer, memo.Lines(), memo.Font(), [] { return 1; }, [] { return false; }});
+        print::PrintLabels(
+            {confirm, printer, memo.Lines(), memo.Font(), [] { return 1; }, [] { return false; }});
         QStringList printed;
         for (const QString& line : PdfText(PathOf("sheet.pdf")).split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty()) printed << line.trimmed();
@@ -27,7 +28,8 @@ protected:
     }
     QStringList Rows() {
         QStringList rows;
-        for (int i = 0; i < memo.Lines().Count(); ++i) rows << memo.Lines().Get(i).trimmed();
+        for (int i = 0; i < memo.Lines().Count(); ++i)
+            rows << memo.Lines().Get(i).trimmed();
         return rows;
     }
 
@@ -36,7 +38,8 @@ protected:
 };
 
 TEST_F(PrintFromMemoTest, WrappedLinePrintsAsTheEditorsRows) {
-    memo.SetText(QStringLiteral("Kort\r\nDenne linje er alt for lang til editoren og brydes derfor om flere gange\r\n\r\nSlut"));
+    memo.SetText(QStringLiteral(
+        "Kort\r\nDenne linje er alt for lang til editoren og brydes derfor om flere gange\r\n\r\nSlut"));
     const QStringList rows = Rows();
     ASSERT_GT(rows.size(), 4);
     QStringList nonEmpty = rows;

@@ -11,7 +11,7 @@ struct PdfWord {
 };
 
 int PdfPageCount(const QString& path);
-QString PdfText(const QString& path);             // pdftotext -layout
+QString PdfText(const QString& path);               // pdftotext -layout
 std::vector<PdfWord> PdfWords(const QString& path); // pdftotext -bbox
 // Renders page 1 at `dpi` into a PNG next to the PDF and returns the PNG's path.
 QString PdfToPng(const QString& path, int dpi);

@@ -23,8 +23,14 @@ public:
     platform::TFont& Font() override { return font_; }
     int TextWidth(const QString& text) override { return charWidth_ * static_cast<int>(text.size()); }
     int TextHeight(const QString& text) override { return text.isEmpty() ? emptyHeight_ : lineHeight_; }
-    void TextOut(int x, int y, const QString& text) override { texts.push_back({x, y, text}); order.push_back('T'); }
-    void Polyline(const std::vector<QPoint>& points) override { frames.push_back(points); order.push_back('F'); }
+    void TextOut(int x, int y, const QString& text) override {
+        texts.push_back({x, y, text});
+        order.push_back('T');
+    }
+    void Polyline(const std::vector<QPoint>& points) override {
+        frames.push_back(points);
+        order.push_back('F');
+    }
 
     std::vector<RecordedText> texts;
     std::vector<std::vector<QPoint>> frames;

@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +21,22 @@ TEST_F(FormTest, WindowIsAsDesigned) {
     EXPECT_EQ(QFontInfo(form->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(form->font().pixelSize(), 11);
     EXPECT_EQ(form->focusWidget(), form->Button6);
+}
+
+// Resizing moves no control; a window smaller than the controls' area scrolls.
+TEST_F(FormTest, ResizingKeepsPositionsAndScrollsWhenSmall) {
+    ShowActive();
+    auto* scroller = qobject_cast<QScrollArea*>(form->centralWidget());
+    ASSERT_NE(scroller, nullptr);
+    form->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(form->CheckBox1->geometry(), QRect(512, 144, 113, 25));
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    form->resize(300, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(form->CheckBox1->geometry(), QRect(512, 144, 113, 25));
+    EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
 }
 
 TEST_F(FormTest, ControlsStandWhereDesigned) {
@@ -68,7 +85,8 @@ TEST_F(FormTest, FontsAndColoursOfTheControls) {
         EXPECT_FALSE(w->font().bold());
         EXPECT_TRUE(white(w));
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{form->RadioGroup1, form->RadioGroup2, form->CheckBox1}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form->RadioGroup1, form->RadioGroup2, form->CheckBox1}) {
         EXPECT_EQ(w->font().pixelSize(), 15);
         EXPECT_TRUE(w->font().bold());
         EXPECT_TRUE(white(w));
@@ -91,10 +109,12 @@ TEST_F(FormTest, MenuIsAsDesigned) {
         return texts;
     };
     EXPECT_EQ(form->Filer1->title(), QStringLiteral("&Filer"));
-    EXPECT_EQ(captions(form->Filer1), QStringList({"&Ny standard", QString::fromUtf8("&Sæt standard"), "&Hent vobrin",
-                                                   "&Gem vobrin", "-", "&Udskriv", "-", "&Exit"}));
+    EXPECT_EQ(captions(form->Filer1),
+              QStringList({"&Ny standard", QString::fromUtf8("&Sæt standard"), "&Hent vobrin", "&Gem vobrin",
+                           "-", "&Udskriv", "-", "&Exit"}));
     EXPECT_EQ(form->Indstillinger1->title(), QStringLiteral("&Indstillinger"));
-    EXPECT_EQ(captions(form->Indstillinger1), QStringList({"&Arial", "&Times", "-", "&5 pkt.", "&4 pkt.", "&3 pkt."}));
+    EXPECT_EQ(captions(form->Indstillinger1),
+              QStringList({"&Arial", "&Times", "-", "&5 pkt.", "&4 pkt.", "&3 pkt."}));
 }
 
 // Tab and Shift+Tab go through the 14 stops in order and wrap around.
@@ -136,7 +156,8 @@ TEST_F(FormTest, HintsByTheTwoWalks) {
         {form->CheckBox1, "Afkrydset giver ramme om vobrinten"},
         {form->RadioGroup1, QString::fromUtf8("Vælg skrift")},
         {form->RadioGroup1->Items()[1], QString::fromUtf8("Vælg skrift")},
-        {form->RadioGroup2->Items()[0], QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter")},
+        {form->RadioGroup2->Items()[0],
+         QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter")},
         {form->Button1, window},
         {form->Button2, window},
         {form->Button4, window},
@@ -167,7 +188,7 @@ TEST_F(FormTest, HintShowsOncePerVisitToItsOwner) {
     EXPECT_TRUE(once.eventFilter(form->RadioGroup2, &tip)); // same owner: not again
     once.eventFilter(item, &enter);
     EXPECT_TRUE(once.eventFilter(item, &tip));
-    once.eventFilter(form->Button3, &enter);                // another owner
+    once.eventFilter(form->Button3, &enter); // another owner
     EXPECT_FALSE(once.eventFilter(form->Button3, &tip));
     once.eventFilter(item, &enter);
     EXPECT_FALSE(once.eventFilter(item, &tip)); // back again after leaving

@@ -11,11 +11,12 @@ namespace {
 
 TEST(ErrorBoxText, AddsAPeriodAfterCharactersAboveIt) {
     const std::pair<const char*, const char*> rows[] = {
-        {"abc", "abc."}, {"abc.", "abc."}, {"why?", "why?."}, {"wow!", "wow!"}, {"(x)", "(x)"},
-        {"", ""},        {"a ", "a "},     {"a,", "a,"},      {"3", "3."},      {"a/", "a/."}, {"a:", "a:."},
+        {"abc", "abc."}, {"abc.", "abc."}, {"why?", "why?."}, {"wow!", "wow!"}, {"(x)", "(x)"}, {"", ""},
+        {"a ", "a "},    {"a,", "a,"},     {"3", "3."},       {"a/", "a/."},    {"a:", "a:."},
     };
     for (const auto& [message, shown] : rows)
-        EXPECT_EQ(platform::ErrorBoxText(QString::fromLatin1(message)), QString::fromLatin1(shown)) << message;
+        EXPECT_EQ(platform::ErrorBoxText(QString::fromLatin1(message)), QString::fromLatin1(shown))
+            << message;
 }
 
 TEST(Dispatch, ShowsTheFailureAndGoesOn) {

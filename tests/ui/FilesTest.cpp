@@ -116,8 +116,8 @@ TEST(QtFileDialog, SettingsAndRememberedName) {
         EXPECT_EQ(dialog.nameFilters(), QStringList{"*.vbr;*.txt (*.vbr *.txt)"});
         EXPECT_EQ(dialog.directory().absolutePath(), QDir(QDir::tempPath()).absolutePath());
         EXPECT_EQ(dialog.findChild<QLineEdit*>()->text(), QStringLiteral("vobrin"));
-        EXPECT_EQ(dialog.acceptMode(),
-                  kind == platform::QtFileDialog::Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.acceptMode(), kind == platform::QtFileDialog::Kind::Open ? QFileDialog::AcceptOpen
+                                                                                  : QFileDialog::AcceptSave);
 
         QTemporaryDir labels;
         const QString chosen = labels.filePath(QStringLiteral("mine.vbr"));

@@ -15,7 +15,9 @@ class FormTest : public TempDirTest {
 protected:
     FormTest() {
         application.Title = QStringLiteral("Vobrin");
-        application.ErrorBox = [this](const QString& caption, const QString& text) { errors << caption + "|" + text; };
+        application.ErrorBox = [this](const QString& caption, const QString& text) {
+            errors << caption + "|" + text;
+        };
         printer.Device().setOutputFormat(QPrinter::PdfFormat);
         printer.Device().setOutputFileName(PathOf("sheet.pdf"));
         form = std::make_unique<TForm1>(printer);

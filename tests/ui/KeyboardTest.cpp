@@ -90,12 +90,14 @@ TEST_F(FormTest, RadioArrowsWrapAndCarryTheTabStop) {
     ShowActive();
     const QList<QRadioButton*> items = form->RadioGroup2->Items();
     items[2]->setFocus();
-    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Down, 3}, {Qt::Key_Right, 0}, {Qt::Key_Up, 3}, {Qt::Key_Left, 2}};
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 3}, {Qt::Key_Right, 0}, {Qt::Key_Up, 3}, {Qt::Key_Left, 2}};
     for (const auto& [key, expected] : steps) {
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(QApplication::focusWidget(), items[expected]);
         EXPECT_EQ(form->RadioGroup2->ItemIndex(), expected);
-        for (int i = 0; i < items.size(); ++i) EXPECT_EQ(bool(items[i]->focusPolicy() & Qt::TabFocus), i == expected);
+        for (int i = 0; i < items.size(); ++i)
+            EXPECT_EQ(bool(items[i]->focusPolicy() & Qt::TabFocus), i == expected);
     }
     EXPECT_EQ(form->Memo1->Font().Height(), 12);
 }
@@ -103,7 +105,8 @@ TEST_F(FormTest, RadioArrowsWrapAndCarryTheTabStop) {
 TEST_F(FormTest, CopyCountFieldRules) {
     ShowActive();
     platform::TSpinEdit* spin = form->SpinEdit1;
-    const std::pair<QString, int> values[] = {{"5", 5}, {"", 1}, {"-", 1}, {"+7", 7}, {"-12", -12}, {"1,5", 1}, {"999", 999}, {"0", 0}};
+    const std::pair<QString, int> values[] = {{"5", 5},     {"", 1},    {"-", 1},     {"+7", 7},
+                                              {"-12", -12}, {"1,5", 1}, {"999", 999}, {"0", 0}};
     for (const auto& [text, value] : values) {
         spin->Edit()->setText(text);
         EXPECT_EQ(spin->Value(), value) << text.toStdString();
