@@ -35,11 +35,12 @@ void Paint(QWidget* widget, QPalette::ColorRole role, QColor colour) {
     widget->setPalette(palette);
 }
 
-QPushButton* MakeButton(QPushButton* button, QRect geometry, const QString& hint, bool showHint) {
+// Every push button shows hints; one without a hint of its own shows the window's.
+QPushButton* MakeButton(QPushButton* button, QRect geometry, const QString& hint) {
     button->setGeometry(geometry);
     button->setShortcut(QKeySequence()); // accelerators are handled by the window
     button->setAutoDefault(true);        // Enter runs the focused button
-    platform::SetHint(button, hint, showHint);
+    platform::SetHint(button, hint, true);
     return button;
 }
 
@@ -66,16 +67,16 @@ TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(paren
     platform::SetHint(this, kWindowHint, true);
     Paint(this, QPalette::Window, clGreen);
 
-    scroller_ = new QScrollArea(this);
-    scroller_->setFrameShape(QFrame::NoFrame);
-    scroller_->setFocusPolicy(Qt::NoFocus);
-    scroller_->setWidgetResizable(true);
+    auto* scroller = new QScrollArea(this); // scroll bars when the window is smaller than its controls
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
     auto* surface = new QWidget;
     surface->setMinimumSize(kControlsArea);
     surface->setAutoFillBackground(true);
     Paint(surface, QPalette::Window, clGreen);
-    scroller_->setWidget(surface);
-    setCentralWidget(scroller_);
+    scroller->setWidget(surface);
+    setCentralWidget(scroller);
 
     CreateControls(surface);
     CreateMenu();
@@ -136,21 +137,20 @@ void TForm1::CreateControls(QWidget* surface) {
         creationOrder_ << made;
         return made;
     };
-    const auto button = [&](const QString& caption, QRect geometry, const QString& hint, bool ownHint) {
-        auto* made = MakeButton(new QPushButton(caption, surface), geometry, hint, true);
-        if (!ownHint) platform::SetHint(made, QString(), true);
+    const auto button = [&](const QString& caption, QRect geometry, const QString& hint) {
+        auto* made = MakeButton(new QPushButton(caption, surface), geometry, hint);
         creationOrder_ << made;
         return made;
     };
-    const QString none;
+    const QString none; // no hint of its own
 
     Label2 = label(QStringLiteral("&Antal vobrinter"), {424, 124});
     Label1 = label(QStringLiteral("Skriv din vobrin her"), {202, 13});
-    Button1 = button(QStringLiteral("Italic"), {96, 8, 75, 25}, none, false);
-    Button2 = button(QStringLiteral("Bold"), {96, 40, 75, 25}, none, false);
+    Button1 = button(QStringLiteral("Italic"), {96, 8, 75, 25}, none);
+    Button2 = button(QStringLiteral("Bold"), {96, 40, 75, 25}, none);
     Button3 = button(QStringLiteral("&Udskriv vobrin"), {8, 40, 75, 25},
-                     QStringLiteral("Udskriv vobrin til valgt printer"), true);
-    Button4 = button(QStringLiteral("Normal."), {96, 72, 75, 25}, none, false);
+                     QStringLiteral("Udskriv vobrin til valgt printer"));
+    Button4 = button(QStringLiteral("Normal."), {96, 72, 75, 25}, none);
 
     Memo1 = new platform::TMemo(surface);
     Memo1->setGeometry(192, 32, 193, 144);
@@ -159,8 +159,7 @@ void TForm1::CreateControls(QWidget* surface) {
     creationOrder_ << Memo1;
 
     BitBtn1 = new platform::TBitBtn(QStringLiteral("&Afslut"), surface);
-    MakeButton(BitBtn1, {8, 8, 75, 25}, QStringLiteral("Afslut programmet"), true);
-    BitBtn1->setAutoDefault(true);
+    MakeButton(BitBtn1, {8, 8, 75, 25}, QStringLiteral("Afslut programmet"));
     creationOrder_ << BitBtn1;
 
     const auto group = [&](const QString& caption, const QStringList& items, int index, QRect geometry,
@@ -181,14 +180,12 @@ void TForm1::CreateControls(QWidget* surface) {
                QStringLiteral("&3 pkt")},
               2, {400, 24, 97, 89}, QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"));
 
-    Button5 =
-        button(QStringLiteral("Hent vobrin"), {96, 128, 75, 25}, QStringLiteral("Hent en gemt vobrin"), true);
+    Button5 = button(QStringLiteral("Hent vobrin"), {96, 128, 75, 25}, QStringLiteral("Hent en gemt vobrin"));
     Button7 = button(QStringLiteral("Gem standard"), {8, 168, 75, 25},
-                     QStringLiteral("Gem aktuelle vobrin som standard"), true);
-    Button6 = button(QStringLiteral("&Hent standard"), {96, 168, 75, 25},
-                     QStringLiteral("Hent standard vobrin"), true);
-    Button8 =
-        button(QStringLiteral("Gem vobrin"), {8, 128, 75, 25}, QStringLiteral("Gem aktuelle vobrin"), true);
+                     QStringLiteral("Gem aktuelle vobrin som standard"));
+    Button6 =
+        button(QStringLiteral("&Hent standard"), {96, 168, 75, 25}, QStringLiteral("Hent standard vobrin"));
+    Button8 = button(QStringLiteral("Gem vobrin"), {8, 128, 75, 25}, QStringLiteral("Gem aktuelle vobrin"));
 
     SpinEdit1 = new platform::TSpinEdit(kMinCopies, kMaxCopies, kStartCopies, surface);
     SpinEdit1->setGeometry(432, 144, 49, 26);

@@ -100,7 +100,6 @@ private:
     void PlaceOnScreen();
 
     platform::TPrinter& printer_;
-    QScrollArea* scroller_;
     QList<QWidget*> creationOrder_;
     bool placed_ = false;
 };
