@@ -35,12 +35,6 @@ void TFont::SetStyle(TFontStyles style) {
     Changed();
 }
 
-void TFont::SetColor(QColor color) {
-    if (color == color_) return;
-    color_ = color;
-    Changed();
-}
-
 int TFont::Size() const {
     return -MulDiv(height_, 72, pixelsPerInch_);
 }

@@ -31,7 +31,6 @@ public:
     TFontStyles Style() const { return style_; }
     void SetStyle(TFontStyles style);
     QColor Color() const { return color_; }
-    void SetColor(QColor color);
     int Charset() const { return charset_; }
 
     int PixelsPerInch() const { return pixelsPerInch_; }

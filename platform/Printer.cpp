@@ -20,12 +20,6 @@ constexpr int kEventIntervalMs = 50;
 }
 } // namespace
 
-TPrinter::TPrinter() {
-    printer_.setDocName(QString());
-}
-
-TPrinter::~TPrinter() = default;
-
 int TPrinter::JobResolution() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) return kPreferredDpi;
     int best = 0;

@@ -14,8 +14,7 @@ namespace platform {
 
 class TPrinter {
 public:
-    TPrinter();
-    ~TPrinter();
+    TPrinter() = default;
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
@@ -35,11 +34,10 @@ public:
     TCanvas& Canvas();
     TFont& CanvasFont() { return font_; }
 
+private:
     // The resolution a job on the current printer prints at: 600 dpi, or the queue's own
     // resolution where it has one of at least 300 and no 600.
     int JobResolution() const;
-
-private:
     void CheckPrintable() const;
     void KeepWindowResponsive();
 
