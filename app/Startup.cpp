@@ -1,8 +1,8 @@
 #include "Startup.h"
 
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
-#include "platform/Hints.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Hints.h"
+#include "platform/graphics/Exceptions.h"
 #include "ui/Vobrin32.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ QString StartupFailureText(std::exception_ptr failure, const QString& module) {
              period);
 }
 
-std::unique_ptr<QWidget> CreateMainForm(platform::TPrinter& printer) {
+std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
     return std::make_unique<TForm1>(printer);
 }
 
@@ -63,7 +63,7 @@ void ShowStartupBox(const QString& caption, const QString& text) {
 int Run(FormFactory createForm, StartupBox startupBox) {
     std::unique_ptr<QWidget> form;
     platform::TApplication application;
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
     try {
         QCoreApplication::setApplicationName(kTitle);
         application.Title = kTitle;

@@ -2,7 +2,7 @@
 // Start-up: names the application, creates the one window and runs the event loop. A failure
 // before the loop runs is shown in the run time's box and ends the program with exit code 1.
 
-#include "platform/Printer.h"
+#include "platform/printing/QtPrinter.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,7 +12,7 @@
 
 namespace app {
 
-using FormFactory = std::function<std::unique_ptr<QWidget>(platform::TPrinter&)>;
+using FormFactory = std::function<std::unique_ptr<QWidget>(platform::QtPrinter&)>;
 using StartupBox = std::function<void(const QString& caption, const QString& text)>;
 
 // "Exception <class> in module <file> at <address>.\n<message>[.]"
@@ -22,7 +22,7 @@ QString StartupFailureText(std::exception_ptr failure, const QString& module);
 int Run(FormFactory createForm, StartupBox startupBox);
 
 // The window of the program, and the run time's box.
-std::unique_ptr<QWidget> CreateMainForm(platform::TPrinter& printer);
+std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer);
 void ShowStartupBox(const QString& caption, const QString& text);
 
 } // namespace app

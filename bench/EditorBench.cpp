@@ -1,6 +1,6 @@
 // The label editor: counting and reading every row (what the print command does), and
 // re-wrapping the whole text after a size change, for a 64 KiB text and one at the capacity.
-#include "platform/Memo.h"
+#include "platform/controls/Memo.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,8 @@
 // same drawing done with bare QPainter calls. Run with --peak-memory to print 999 copies once
 // and report the process's peak resident memory instead.
 #include "label/StartText.h"
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
+#include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ public:
 };
 
 void PrintWithProgram(const QString& pdf, int copies) {
-    static platform::TPrinter printer;
+    static platform::QtPrinter printer;
     printer.Device().setOutputFormat(QPrinter::PdfFormat);
     printer.Device().setOutputFileName(pdf);
     platform::TStringList lines(label::StartText());

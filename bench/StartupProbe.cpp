@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
     auto* reporter = new ReportAfterFirstPaint;
     return app::Run(
-        [&](platform::TPrinter& printer) {
+        [&](platform::QtPrinter& printer) {
             std::unique_ptr<QWidget> window = bare ? BareWindow() : app::CreateMainForm(printer);
             window->installEventFilter(reporter);
             return window;

@@ -21,7 +21,7 @@ void SetFaceTimes(platform::TFont& font) {
     font.SetName(kFaceTimesRoman);
 }
 void SetSizePkt(platform::TFont& font, int pkt) {
-    font.SetHeight(LabelFontHeightOf(pkt));
+    if (const SizeStep* step = StepOfPkt(pkt)) font.SetHeight(step->labelFontHeight);
 }
 
 void ApplyFaceItem(platform::TFont& font, const QString& itemText) {
@@ -30,8 +30,7 @@ void ApplyFaceItem(platform::TFont& font, const QString& itemText) {
 }
 
 void ApplySizeItem(platform::TFont& font, const QString& itemText) {
-    for (const SizeStep& step : kSizeSteps)
-        if (itemText == QStringLiteral("&%1 pkt").arg(step.pkt)) font.SetHeight(step.labelFontHeight);
+    if (const SizeStep* step = StepOfGroupItem(itemText)) font.SetHeight(step->labelFontHeight);
 }
 
 } // namespace label

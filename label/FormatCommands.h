@@ -2,7 +2,7 @@
 // The formatting commands: each sets exactly one field of the label font to a fixed value.
 // The radio groups map their selected item's exact text ("&" included) to a value.
 
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <QString>
 
@@ -13,8 +13,8 @@ void SetBold(platform::TFont& font);   // "Bold": bold alone
 void SetNormal(platform::TFont& font); // "Normal.": no style
 
 void SetFaceArial(platform::TFont& font);
-void SetFaceTimes(platform::TFont& font); // the face is "Times Roman"
-void SetSizePkt(platform::TFont& font, int pkt);
+void SetFaceTimes(platform::TFont& font);        // the face is "Times Roman"
+void SetSizePkt(platform::TFont& font, int pkt); // pkt of a size step; any other changes nothing
 
 // The face group: "Arial" or "Times"; any other text changes nothing.
 void ApplyFaceItem(platform::TFont& font, const QString& itemText);

@@ -1,7 +1,7 @@
 #include "LabelFiles.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Windows1252.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +78,7 @@ void SaveLabelFile(const QString& fileName, const QString& editorText) {
                       [](QIODevice& file, const QByteArray& bytes) { return file.write(bytes); });
 }
 
-void LoadLabelFile(platform::TMemo& memo, const QString& fileName) {
+QString LoadLabelFile(const QString& fileName) {
     QFile file(fileName);
     if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly) || !Lock(file, LOCK_SH))
         CannotOpen(fileName);
@@ -86,7 +86,7 @@ void LoadLabelFile(platform::TMemo& memo, const QString& fileName) {
     if (file.error() != QFileDevice::NoError) throw platform::EReadError(QStringLiteral("Stream read error"));
     QByteArray text = NormaliseLineBreaks(bytes);
     if (const qsizetype nul = text.indexOf('\0'); nul >= 0) text.truncate(nul);
-    memo.SetText(platform::FromWindows1252(text));
+    return platform::FromWindows1252(text);
 }
 
 QString LabelFolder() {
@@ -102,8 +102,8 @@ void SaveStandardLabel(const QString& editorText) {
     SaveLabelFile(StandardLabelPath(), editorText);
 }
 
-void LoadStandardLabel(platform::TMemo& memo) {
-    LoadLabelFile(memo, StandardLabelPath());
+QString LoadStandardLabel() {
+    return LoadLabelFile(StandardLabelPath());
 }
 
 } // namespace label

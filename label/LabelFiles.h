@@ -3,9 +3,8 @@
 // header and nothing after the last line. Reading also takes a lone CR or LF as a line break.
 // Saves are atomic: a save that fails leaves an existing file as it was.
 
-#include "platform/Memo.h"
-
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <functional>
 
@@ -17,16 +16,16 @@ QByteArray NormaliseLineBreaks(const QByteArray& bytes);
 // "Cannot create file %s" when the file cannot be created or replaced; "Stream write error"
 // when not every byte reached it.
 void SaveLabelFile(const QString& fileName, const QString& editorText);
-// "Cannot open file %s" when the file cannot be opened, "Stream read error" when reading fails,
-// "Text exceeds memo capacity" when the editor cannot hold it; the editor keeps its text then.
-// The editor takes the text up to its first NUL byte.
-void LoadLabelFile(platform::TMemo& memo, const QString& fileName);
+// The editor text a label file holds: its bytes up to the first NUL, line breaks made CR LF.
+// "Cannot open file %s" when the file cannot be opened, "Stream read error" when reading fails.
+// Whether the editor can hold the text is the editor's rule, not the file's.
+QString LoadLabelFile(const QString& fileName);
 
 // The standard label: standard.vbr in the program's folder for the user's files.
 QString LabelFolder();
 QString StandardLabelPath();
 void SaveStandardLabel(const QString& editorText); // makes the folder when it is missing
-void LoadStandardLabel(platform::TMemo& memo);
+QString LoadStandardLabel();
 
 namespace detail {
 // How the bytes reach the file; tests put a failing writer here.

@@ -1,7 +1,9 @@
 #pragma once
-// The four text sizes of a label: the label font height in screen pixels (three per pkt) and
-// the printer font size in points that prints it.
+// The four text sizes of a label, the one place that knows them: the size in pkt, the label
+// font height in screen pixels (three per pkt), and the printer font size in points that prints
+// it, with the lookups the formatting commands and the print command need.
 
+#include <QString>
 #include <array>
 
 namespace label {
@@ -10,6 +12,13 @@ struct SizeStep {
     int pkt;
     int labelFontHeight;
     int printerFontSize; // negative: a cell height of that many points
+
+    // The frame's distance from the text, in printer pixels. It is the printer font's size read
+    // back and negated, which at any resolution above 72 dpi is the step's own point value: so a
+    // bigger text stands further inside its frame, and the margin does not grow with the dpi.
+    constexpr int FrameMargin() const { return -printerFontSize; }
+    // The caption of the step's item in the size group, "&4 pkt".
+    QString GroupItem() const { return QStringLiteral("&%1 pkt").arg(pkt); }
 };
 
 inline constexpr std::array<SizeStep, 4> kSizeSteps{{
@@ -19,10 +28,21 @@ inline constexpr std::array<SizeStep, 4> kSizeSteps{{
     {3, 9, -3},
 }};
 
-inline constexpr int LabelFontHeightOf(int pkt) {
+// Each gives the step or nullptr when none matches.
+inline constexpr const SizeStep* StepOfPkt(int pkt) {
     for (const SizeStep& step : kSizeSteps)
-        if (step.pkt == pkt) return step.labelFontHeight;
-    return 0;
+        if (step.pkt == pkt) return &step;
+    return nullptr;
+}
+inline constexpr const SizeStep* StepOfLabelFontHeight(int height) {
+    for (const SizeStep& step : kSizeSteps)
+        if (step.labelFontHeight == height) return &step;
+    return nullptr;
+}
+inline const SizeStep* StepOfGroupItem(const QString& itemText) {
+    for (const SizeStep& step : kSizeSteps)
+        if (step.GroupItem() == itemText) return &step;
+    return nullptr;
 }
 
 } // namespace label

@@ -7,6 +7,9 @@ constexpr int kStart = 100;        // first copy's x and y; y after a column bre
 constexpr int kColumnLimit = 6000; // a column breaks only when y is past it
 constexpr int kFrameBelowText = 2;
 const QString kEmptyLineFill = QStringLiteral(" ");
+// The one way to split a copy: once the column is past its limit, a line holding this marker
+// ends it, and the copy's next line starts the next column. Without the marker a copy is never
+// split, and a long label would run off the bottom. Matched byte for byte: "Leg." never breaks.
 const QString kColumnMarker = QStringLiteral("leg.");
 } // namespace
 

@@ -3,19 +3,23 @@
 // that break past y = 6000, each copy framed or not. Empty lines of the text are written back
 // as " ". Constants are printer pixels and do not scale with the resolution.
 
-#include "platform/Canvas.h"
-#include "platform/Strings.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Strings.h"
 
 #include <functional>
 
 namespace print {
 
+// The window stays live while a job is drawn (it repaints and takes clicks between copies), so
+// the two switches are read at fixed moments: the copy count once, after the measuring pass, as
+// the number of copies the copy pass runs; the frame switch anew before each copy, so a tick
+// given during a print counts from the next copy on.
 struct LabelSheet {
     platform::TCanvas& canvas;
     platform::TStrings& lines;
     std::function<int()> copyCount;    // read once, after measuring
     std::function<bool()> frameSwitch; // read before each copy
-    int frameMargin;
+    int frameMargin;                   // the frame's distance from the text: see label/SizeSteps.h
 };
 
 void DrawLabelSheet(const LabelSheet& sheet);

@@ -5,10 +5,14 @@
 
 namespace print {
 
-void ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& labelFont) {
-    // Independent tests, each reading the height anew: only the printer font changes.
-    for (const label::SizeStep& step : label::kSizeSteps)
-        if (labelFont.Height() == step.labelFontHeight) printerFont.SetSize(step.printerFontSize);
+int ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& labelFont) {
+    // The label font height is tested against each step on its own, not chained to the test
+    // before: only the printer font changes, so at most one step matches, and one lookup is the
+    // same as the four tests. A height that is no step leaves the size the assignment gave.
+    const label::SizeStep* step = label::StepOfLabelFontHeight(labelFont.Height());
+    if (!step) return -printerFont.Size();
+    printerFont.SetSize(step->printerFontSize);
+    return step->FrameMargin();
 }
 
 void PrintLabels(const PrintRequest& request) {
@@ -18,8 +22,7 @@ void PrintLabels(const PrintRequest& request) {
     try {
         platform::TCanvas& canvas = printer.Canvas();
         canvas.Font().Assign(request.labelFont);
-        ApplyPrinterFontSize(canvas.Font(), request.labelFont);
-        const int frameMargin = -canvas.Font().Size();
+        const int frameMargin = ApplyPrinterFontSize(canvas.Font(), request.labelFont);
         DrawLabelSheet({canvas, request.lines, request.copyCount, request.frameSwitch, frameMargin});
     } catch (...) {
         printer.Abort();

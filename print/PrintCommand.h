@@ -2,10 +2,10 @@
 // The print command: asks for the printer, opens the job, gives the printer canvas the label
 // font at the printer size of its size step, draws the label sheet and sends the page.
 
-#include "platform/Font.h"
-#include "platform/PrintDialog.h"
-#include "platform/Printer.h"
-#include "platform/Strings.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/PrintDialog.h"
+#include "platform/graphics/Printer.h"
+#include "platform/graphics/Strings.h"
 
 #include <functional>
 
@@ -24,8 +24,9 @@ struct PrintRequest {
 // the job, so the printer is ready for the next command, and then reaches the caller.
 void PrintLabels(const PrintRequest& request);
 
-// Sets the printer font's size from the label font height by the size steps; a height that is
-// no size step keeps the size the font has.
-void ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& labelFont);
+// Sets the printer font's size from the label font height by the size steps and returns the
+// frame margin; a height that is no size step keeps the size the font has, and the margin is
+// that size read back, negated.
+int ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& labelFont);
 
 } // namespace print

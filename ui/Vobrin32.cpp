@@ -3,14 +3,11 @@
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
 #include "label/StartText.h"
-#include "platform/Accelerators.h"
-#include "platform/Application.h"
-#include "platform/Hints.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Hints.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QScreen>
 
 namespace {
 
@@ -44,24 +41,10 @@ QPushButton* MakeButton(QPushButton* button, QRect geometry, const QString& hint
     return button;
 }
 
-// A label shows its accelerator underlined, although it has no control to pass the focus to.
-QString CaptionWithUnderline(const QString& caption) {
-    const qsizetype mark = caption.indexOf(QLatin1Char('&'));
-    if (mark < 0 || mark + 1 >= caption.size()) return caption.toHtmlEscaped();
-    return caption.left(mark).toHtmlEscaped() + QStringLiteral("<u>") +
-           caption.mid(mark + 1, 1).toHtmlEscaped() + QStringLiteral("</u>") +
-           caption.mid(mark + 2).toHtmlEscaped();
-}
-
-QChar KeyCharacter(const QKeyEvent* key) {
-    if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) return QChar(u'A' + (key->key() - Qt::Key_A));
-    if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) return QChar(u'0' + (key->key() - Qt::Key_0));
-    return {};
-}
-
 } // namespace
 
-TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(parent), printer_(printer) {
+TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
+    : platform::TForm(kOuterSize, parent), printer_(printer) {
     setWindowTitle(kCaption);
     setFont(DesignFont(-11));
     platform::SetHint(this, kWindowHint, true);
@@ -88,8 +71,8 @@ TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(paren
     Wire(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     Wire(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     Wire(Button4, &QPushButton::clicked, &TForm1::Button4Click);
-    RadioGroup1->OnClick = [this] { platform::Dispatch([this] { RadioGroup1Click(RadioGroup1); }); };
-    RadioGroup2->OnClick = [this] { platform::Dispatch([this] { RadioGroup2Click(RadioGroup2); }); };
+    Wire(RadioGroup1, &platform::TRadioGroup::Click, &TForm1::RadioGroup1Click);
+    Wire(RadioGroup2, &platform::TRadioGroup::Click, &TForm1::RadioGroup2Click);
     Wire(Areal1, &QAction::triggered, &TForm1::Areal1Click);
     Wire(Times1, &QAction::triggered, &TForm1::Times1Click);
     Wire(N10pkt1, &QAction::triggered, &TForm1::N10pkt1Click);
@@ -106,18 +89,12 @@ TForm1::TForm1(platform::TPrinter& printer, QWidget* parent) : QMainWindow(paren
     Wire(Hentvobrin2, &QAction::triggered, &TForm1::Button5Click);
     Wire(Button8, &QPushButton::clicked, &TForm1::GemVobrin);
     Wire(Gemvobrin2, &QAction::triggered, &TForm1::GemVobrin);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        ModalResult = BitBtn1->ModalResult();
-        platform::Dispatch([this] { Exit1Click(BitBtn1); });
-    });
+    Wire(BitBtn1, &QPushButton::clicked, &TForm1::Exit1Click); // the button sets ModalResult first
 
     Button6->setFocus();
-    qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() {
-    qApp->removeEventFilter(this);
-}
+TForm1::~TForm1() = default;
 
 template <class Source, class Signal>
 void TForm1::Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*)) {
@@ -127,19 +104,18 @@ void TForm1::Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject
 
 void TForm1::CreateControls(QWidget* surface) {
     const auto label = [&](const QString& caption, QPoint at) {
-        auto* made = new QLabel(CaptionWithUnderline(caption), surface);
-        made->setTextFormat(Qt::RichText);
+        auto* made = MakeLabel(caption, surface);
         made->setFont(DesignFont(-15));
         Paint(made, QPalette::WindowText, Qt::white);
         made->move(at);
         made->adjustSize(); // labels size themselves to their text
         platform::SetHint(made, QString(), true);
-        creationOrder_ << made;
+        AddControl(made);
         return made;
     };
     const auto button = [&](const QString& caption, QRect geometry, const QString& hint) {
         auto* made = MakeButton(new QPushButton(caption, surface), geometry, hint);
-        creationOrder_ << made;
+        AddControl(made);
         return made;
     };
     const QString none; // no hint of its own
@@ -156,11 +132,11 @@ void TForm1::CreateControls(QWidget* surface) {
     Memo1->setGeometry(192, 32, 193, 144);
     Memo1->SetText(label::StartText());
     platform::SetHint(Memo1, QStringLiteral("Skriv din vobrin her"), true);
-    creationOrder_ << Memo1;
+    AddControl(Memo1);
 
     BitBtn1 = new platform::TBitBtn(QStringLiteral("&Afslut"), surface);
     MakeButton(BitBtn1, {8, 8, 75, 25}, QStringLiteral("Afslut programmet"));
-    creationOrder_ << BitBtn1;
+    AddControl(BitBtn1);
 
     const auto group = [&](const QString& caption, const QStringList& items, int index, QRect geometry,
                            const QString& hint) {
@@ -169,7 +145,7 @@ void TForm1::CreateControls(QWidget* surface) {
         made->setFont(DesignFont(-15, true));
         Paint(made, QPalette::WindowText, Qt::white);
         platform::SetHint(made, hint, true);
-        creationOrder_ << made;
+        AddControl(made);
         return made;
     };
     RadioGroup1 = group(QStringLiteral("   Skrifttype"), {QStringLiteral("Arial"), QStringLiteral("Times")},
@@ -191,7 +167,7 @@ void TForm1::CreateControls(QWidget* surface) {
     SpinEdit1->setGeometry(432, 144, 49, 26);
     SpinEdit1->setFont(DesignFont(-15, true));
     platform::SetHint(SpinEdit1, QString::fromUtf8("Vælg antal vobrinter"), false);
-    creationOrder_ << SpinEdit1;
+    AddControl(SpinEdit1);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Med &ramme"), surface);
     CheckBox1->setGeometry(512, 144, 113, 25);
@@ -199,7 +175,7 @@ void TForm1::CreateControls(QWidget* surface) {
     CheckBox1->setFont(DesignFont(-15, true));
     Paint(CheckBox1, QPalette::WindowText, Qt::white);
     platform::SetHint(CheckBox1, QStringLiteral("Afkrydset giver ramme om vobrinten"), true);
-    creationOrder_ << CheckBox1;
+    AddControl(CheckBox1);
 
     PrintDialog1 = std::make_unique<platform::QtPrintDialog>(printer_, this);
 }
@@ -214,6 +190,8 @@ void TForm1::CreateMenu() {
     MainMenu1 = menuBar();
     Paint(MainMenu1, QPalette::Window, QApplication::palette().color(QPalette::Window)); // not green
     Filer1 = MainMenu1->addMenu(QStringLiteral("&Filer"));
+    // The names read the other way round from the captions, and the wiring follows the captions:
+    // Hentvobrin1 ("&Ny standard") saves the standard label, Gemvobrin1 ("&Sæt standard") loads it.
     Hentvobrin1 = Filer1->addAction(QStringLiteral("&Ny standard"));
     Gemvobrin1 = Filer1->addAction(QString::fromUtf8("&Sæt standard"));
     Hentvobrin2 = Filer1->addAction(QStringLiteral("&Hent vobrin"));
@@ -241,65 +219,6 @@ void TForm1::SetTabOrder() {
     order << Button5 << Button8 << Button7;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!placed_) PlaceOnScreen();
-}
-
-// Outer size 645 x 459 with the frame, centred on the screen, never above or left of it.
-void TForm1::PlaceOnScreen() {
-    placed_ = true;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterSize - frame);
-    const QRect screen = this->screen()->geometry();
-    move(screen.x() + std::max(0, (screen.width() - kOuterSize.width()) / 2),
-         screen.y() + std::max(0, (screen.height() - kOuterSize.height()) / 2));
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this ||
-        widget != (QApplication::focusWidget() ? QApplication::focusWidget() : this))
-        return false;
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QChar character = KeyCharacter(key);
-    if (character.isNull()) return false;
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::AltModifier) return OfferAccelerator(character);
-    // The character alone works where the focus takes no typed text.
-    const bool onButton = qobject_cast<QAbstractButton*>(widget) != nullptr;
-    if (onButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))
-        return OfferAccelerator(character);
-    return false;
-}
-
-// Offered to the controls in creation order; the first that takes it acts.
-bool TForm1::OfferAccelerator(QChar character) {
-    for (QWidget* control : creationOrder_) {
-        if (auto* group = dynamic_cast<platform::TRadioGroup*>(control)) {
-            const QList<QRadioButton*> items = group->Items();
-            for (int i = 0; i < items.size(); ++i) {
-                if (platform::AcceleratorOf(items[i]->text()) != character) continue;
-                group->SelectByUser(i);
-                return true;
-            }
-        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            if (platform::AcceleratorOf(box->text()) != character) continue;
-            box->setFocus(Qt::ShortcutFocusReason);
-            box->click();
-            return true;
-        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-            if (platform::AcceleratorOf(button->text()) != character) continue;
-            button->click(); // the focus stays where it is
-            return true;
-        }
-        // A label has no control to hand the focus to, so it takes nothing.
-    }
-    return false;
 }
 
 void TForm1::Button1Click(QObject*) {
@@ -334,14 +253,14 @@ void TForm1::N3pkt1Click(QObject*) {
 }
 
 void TForm1::GetMemo(QObject*) {
-    label::LoadStandardLabel(*Memo1);
+    Memo1->SetText(label::LoadStandardLabel());
 }
 void TForm1::SaveMemo(QObject*) {
     label::SaveStandardLabel(Memo1->Text());
 }
 
 void TForm1::Button5Click(QObject*) {
-    if (OpenDialog1->Execute()) label::LoadLabelFile(*Memo1, OpenDialog1->FileName);
+    if (OpenDialog1->Execute()) Memo1->SetText(label::LoadLabelFile(OpenDialog1->FileName));
 }
 
 void TForm1::GemVobrin(QObject*) {

@@ -3,27 +3,27 @@
 // menu item to its handler, and handles the window's keyboard accelerators. The handlers only
 // hand the controls to print/ and label/.
 
-#include "platform/BitBtn.h"
-#include "platform/FileDialogs.h"
-#include "platform/Memo.h"
-#include "platform/PrintDialog.h"
-#include "platform/Printer.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/controls/FileDialogs.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Memo.h"
+#include "platform/controls/QtPrintDialog.h"
+#include "platform/controls/RadioGroup.h"
+#include "platform/controls/SpinEdit.h"
+#include "platform/printing/QtPrinter.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <memory>
 
-class TForm1 : public QMainWindow {
+class TForm1 : public platform::TForm {
 public:
-    explicit TForm1(platform::TPrinter& printer, QWidget* parent = nullptr);
+    explicit TForm1(platform::QtPrinter& printer, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Components, in declaration order.
@@ -82,12 +82,6 @@ public:
     void Print1OnClick(QObject* Sender);
     void N3pkt1Click(QObject* Sender);
 
-    int ModalResult = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     template <class Source, class Signal>
     void Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*));
@@ -95,11 +89,7 @@ private:
     void CreateMenu();
     void CreateFileDialogs();
     void SetTabOrder();
-    bool OfferAccelerator(QChar character);
     int CopyCountToPrint();
-    void PlaceOnScreen();
 
-    platform::TPrinter& printer_;
-    QList<QWidget*> creationOrder_;
-    bool placed_ = false;
+    platform::QtPrinter& printer_;
 };

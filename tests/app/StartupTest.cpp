@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "platform/Exceptions.h"
+#include "platform/graphics/Exceptions.h"
 #include "support/QtPrinters.h"
 #include "ui/Vobrin32.h"
 
@@ -13,7 +13,7 @@ namespace {
 TEST(Startup, FailureBeforeTheLoopShowsTheRunTimeBoxAndEndsWithOne) {
     QString caption, text;
     const int code = app::Run(
-        [](platform::TPrinter&) -> std::unique_ptr<QWidget> {
+        [](platform::QtPrinter&) -> std::unique_ptr<QWidget> {
             throw platform::EInvalidOperation(QStringLiteral("Broken design"));
         },
         [&](const QString& c, const QString& t) {
@@ -48,7 +48,7 @@ TEST(Startup, EveryRoadOutEndsWithZero) {
     for (const auto& road : roads) {
         QString title, saveAs;
         const int code = app::Run(
-            [&](platform::TPrinter& printer) {
+            [&](platform::QtPrinter& printer) {
                 auto form = std::make_unique<TForm1>(printer);
                 TForm1* raw = form.get();
                 QTimer::singleShot(50, raw, [raw, &road] { road(*raw); });

@@ -1,5 +1,5 @@
 #include "label/LabelFiles.h"
-#include "platform/Exceptions.h"
+#include "platform/graphics/Exceptions.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -9,16 +9,11 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 
-using platform::TMemo;
-
 namespace {
 
 class LabelFilesTest : public TempDirTest {
 protected:
-    LabelFilesTest() {
-        qputenv("XDG_DATA_HOME", PathOf("data").toLocal8Bit());
-        memo.show();
-    }
+    LabelFilesTest() { qputenv("XDG_DATA_HOME", PathOf("data").toLocal8Bit()); }
     ~LabelFilesTest() override { qunsetenv("XDG_DATA_HOME"); }
 
     QByteArray Bytes(const QString& name) {
@@ -38,8 +33,6 @@ protected:
         }
         return QStringLiteral("<no failure>");
     }
-
-    TMemo memo;
 };
 
 TEST_F(LabelFilesTest, SavesTheEditorTextByteForByte) {
@@ -70,8 +63,7 @@ TEST_F(LabelFilesTest, LoadsAndNormalisesLineBreaks) {
     };
     for (const auto& [bytes, text] : rows) {
         Put("in.vbr", bytes);
-        label::LoadLabelFile(memo, PathOf("in.vbr"));
-        EXPECT_EQ(memo.Text(), text) << bytes.toHex().toStdString();
+        EXPECT_EQ(label::LoadLabelFile(PathOf("in.vbr")), text) << bytes.toHex().toStdString();
     }
 }
 
@@ -81,37 +73,21 @@ TEST_F(LabelFilesTest, EveryOtherByteRoundTrips) {
         if (b != '\r' && b != '\n') all.append(static_cast<char>(b));
     all += "\r\n" + all;
     Put("all.vbr", all);
-    label::LoadLabelFile(memo, PathOf("all.vbr"));
-    label::SaveLabelFile(PathOf("again.vbr"), memo.Text());
+    label::SaveLabelFile(PathOf("again.vbr"), label::LoadLabelFile(PathOf("all.vbr")));
     EXPECT_EQ(Bytes("again.vbr"), all);
 }
 
-TEST_F(LabelFilesTest, WrappedLineIsSavedAsOneLine) {
-    const QString line =
-        QStringLiteral("En lang linje som editoren viser over flere rækker uden brud i filen");
-    memo.SetText(line);
-    ASSERT_GT(memo.Lines().Count(), 1);
-    label::SaveLabelFile(PathOf("w.vbr"), memo.Text());
-    EXPECT_EQ(Bytes("w.vbr"), line.toLatin1());
-}
-
 TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {
-    memo.SetText(QStringLiteral("kept"));
     const QString missing = PathOf("no-such.vbr");
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(memo, missing); }),
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(missing); }),
               "Cannot open file " + missing);
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(memo, PathOf("")); }),
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(PathOf("")); }),
               "Cannot open file " + PathOf(""));
 
     const QString nowhere = PathOf("no-folder/a.vbr");
     EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(nowhere, "x"); }),
               "Cannot create file " + nowhere);
     EXPECT_FALSE(QDir(PathOf("no-folder")).exists());
-
-    Put("big.vbr", QByteArray(TMemo::kCapacity + 10, 'x'));
-    EXPECT_EQ(MessageOf<platform::EInvalidOperation>([&] { label::LoadLabelFile(memo, PathOf("big.vbr")); }),
-              QStringLiteral("Text exceeds memo capacity"));
-    EXPECT_EQ(memo.Text(), QStringLiteral("kept"));
 }
 
 TEST_F(LabelFilesTest, ReadOnlyFileOrFolderIsNotReplaced) {
@@ -167,14 +143,11 @@ TEST_F(LabelFilesTest, LockedFilesAreLeftAlone) {
     QFile holder(PathOf("busy.vbr"));
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
     ASSERT_EQ(flock(holder.handle(), LOCK_EX), 0);
-    memo.SetText(QStringLiteral("kept"));
-    EXPECT_THROW(label::LoadLabelFile(memo, PathOf("busy.vbr")), platform::EFOpenError);
-    EXPECT_EQ(memo.Text(), QStringLiteral("kept"));
+    EXPECT_THROW(label::LoadLabelFile(PathOf("busy.vbr")), platform::EFOpenError);
     flock(holder.handle(), LOCK_UN);
 
     ASSERT_EQ(flock(holder.handle(), LOCK_SH), 0);
-    label::LoadLabelFile(memo, PathOf("busy.vbr")); // readers share
-    EXPECT_EQ(memo.Text(), QStringLiteral("in use"));
+    EXPECT_EQ(label::LoadLabelFile(PathOf("busy.vbr")), QStringLiteral("in use")); // readers share
     EXPECT_THROW(label::SaveLabelFile(PathOf("busy.vbr"), "new"), platform::EFCreateError);
     EXPECT_EQ(Bytes("busy.vbr"), QByteArray("in use"));
 }
@@ -184,7 +157,7 @@ TEST_F(LabelFilesTest, LockedFilesAreLeftAlone) {
 TEST_F(LabelFilesTest, StandardLabelIsTheSameFileBothWays) {
     EXPECT_FALSE(QDir(label::LabelFolder()).exists());
     EXPECT_TRUE(label::StandardLabelPath().startsWith(PathOf("data/")));
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(memo); }),
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(); }),
               "Cannot open file " + label::StandardLabelPath());
 
     const QString before = QDir::currentPath();
@@ -192,10 +165,9 @@ TEST_F(LabelFilesTest, StandardLabelIsTheSameFileBothWays) {
     QDir::setCurrent(PathOf("one"));
     label::SaveStandardLabel(QStringLiteral("Standard\r\nvobrin"));
     QDir::setCurrent(PathOf("two"));
-    memo.SetText(QString());
-    label::LoadStandardLabel(memo);
+    const QString loaded = label::LoadStandardLabel();
     QDir::setCurrent(before);
-    EXPECT_EQ(memo.Text(), QStringLiteral("Standard\r\nvobrin"));
+    EXPECT_EQ(loaded, QStringLiteral("Standard\r\nvobrin"));
     EXPECT_TRUE(QFile::exists(label::StandardLabelPath()));
     EXPECT_FALSE(QFile::exists(PathOf("one/standard.vbr")));
 }

@@ -1,4 +1,4 @@
-#include "platform/Font.h"
+#include "platform/graphics/Font.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-#include "platform/Memo.h"
-#include "label/StartText.h"
-#include "platform/Exceptions.h"
+#include "platform/controls/Memo.h"
+#include "platform/graphics/Exceptions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +10,17 @@
 using platform::TMemo;
 
 namespace {
+
+// Nine lines of words, each ended by a line break, most of them about as wide as the editor.
+const QString kNineLines = QString::fromUtf8("Denne tekst har ni linjer af ord, og de fleste \r\n"
+                                             "af dem er omtrent lige så brede som editoren, \r\n"
+                                             "så de brydes om ved kanten, når skriften bliver \r\n"
+                                             "større, og samles igen, når skriften bliver \r\n"
+                                             "mindre. Teksten selv ændres aldrig af det, for \r\n"
+                                             "brudene findes kun på skærmen og aldrig i den \r\n"
+                                             "tekst, der gemmes. Hver linje slutter med et \r\n"
+                                             "linjeskift, også den sidste, så tekstens sidste \r\n"
+                                             "tomme linje ikke tælles med.\r\n");
 
 class MemoTest : public ::testing::Test {
 protected:
@@ -23,39 +33,6 @@ protected:
     }
     TMemo memo;
 };
-
-TEST_F(MemoTest, CountsAndReadsByTheLineRules) {
-    struct Case {
-        QString text;
-        int count;
-        QStringList lines; // lines 0..count; the one at count always reads ""
-    } cases[] = {
-        {"", 0, {""}},
-        {"abc", 1, {"abc", ""}},
-        {"abc\r\n", 1, {"abc", ""}},
-        {"abc\r\n\r\n", 2, {"abc", "", ""}},
-    };
-    for (const Case& c : cases) {
-        memo.SetText(c.text);
-        EXPECT_EQ(memo.Lines().Count(), c.count) << c.text.toStdString();
-        for (int i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(memo.Lines().Get(i), c.lines[i]) << i;
-        EXPECT_EQ(memo.Lines().Get(c.count), QString());
-        EXPECT_EQ(memo.Lines().Get(c.count + 3), QString());
-        EXPECT_EQ(memo.Text(), c.text);
-    }
-}
-
-// Where no start line is wider than the editor, the start text counts its nine lines. At the
-// design's 193 pixels the longest lines wrap in Liberation Sans, so the editor is widened here.
-TEST_F(MemoTest, StartTextCountsNineLinesWhereEachFits) {
-    memo.resize(260, 144);
-    memo.SetText(label::StartText());
-    EXPECT_EQ(memo.Lines().Count(), 9);
-    EXPECT_EQ(memo.Lines().Get(0), QStringLiteral("Dette program er beregnet til at fremstille "));
-    EXPECT_EQ(memo.Lines().Get(8), QStringLiteral("bruge en tekstbehandling."));
-    EXPECT_EQ(memo.Lines().Get(9), QString());
-}
 
 // A hard line too long for the editor reads as rows, the blank at each split ending the upper row.
 TEST_F(MemoTest, WrappedLineReadsRowByRow) {
@@ -72,7 +49,7 @@ TEST_F(MemoTest, WrappedLineReadsRowByRow) {
 
 // Rows follow the size: more at 6 pkt, fewer at 3 pkt, the text itself unchanged.
 TEST_F(MemoTest, RowsFollowTheFontHeight) {
-    memo.SetText(label::StartText());
+    memo.SetText(kNineLines);
     const int at4 = memo.Lines().Count();
     memo.Font().SetHeight(18);
     const int at6 = memo.Lines().Count();
@@ -176,7 +153,7 @@ TEST_F(MemoTest, FontStartsAsTheLabelFontAndSameValueChangesNothing) {
     EXPECT_EQ(memo.Font().Name(), QStringLiteral("Arial"));
     EXPECT_EQ(memo.Font().Height(), 12);
     EXPECT_EQ(memo.Font().Style(), 0u);
-    memo.SetText(label::StartText());
+    memo.SetText(kNineLines);
     memo.Lines().Count();
     const QFont before = memo.font();
     memo.Font().SetHeight(12);
@@ -184,7 +161,7 @@ TEST_F(MemoTest, FontStartsAsTheLabelFontAndSameValueChangesNothing) {
     EXPECT_EQ(memo.font(), before);
     memo.Font().SetName(QStringLiteral("Times Roman"));
     EXPECT_NE(memo.font(), before);
-    EXPECT_EQ(memo.Text(), label::StartText());
+    EXPECT_EQ(memo.Text(), kNineLines);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // A real page through Qt's PDF printer at 600 dpi, read back with poppler.
+#include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
@@ -23,7 +24,7 @@ protected:
     }
 
     QString pdf = PathOf("sheet.pdf");
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
     platform::TFont labelFont;
     QPoint origin;
 };

@@ -1,5 +1,6 @@
 #include "print/PrintCommand.h"
-#include "platform/Exceptions.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/printing/QtPrinter.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -27,7 +28,7 @@ protected:
         print::PrintLabels({dialog, printer, text, labelFont, [=] { return copies; }, [] { return true; }});
     }
 
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
     TFont labelFont; // "Arial", height 12 on a 96 dpi screen
     TStringList lines{QStringLiteral("first\r\n\r\nlast")};
 };
@@ -71,9 +72,10 @@ TEST(PrinterFontSize, FollowsTheSizeStepOfTheLabelFont) {
         TFont label, printerFont(c.dpi);
         label.SetHeight(c.labelHeight);
         printerFont.Assign(label);
-        print::ApplyPrinterFontSize(printerFont, label);
+        const int margin = print::ApplyPrinterFontSize(printerFont, label);
         EXPECT_EQ(printerFont.Height(), c.h) << c.labelHeight << " at " << c.dpi;
         EXPECT_EQ(-printerFont.Size(), c.m) << c.labelHeight << " at " << c.dpi;
+        EXPECT_EQ(margin, c.m) << c.labelHeight << " at " << c.dpi;
     }
 }
 
@@ -82,7 +84,7 @@ TEST(PrinterFontSize, OtherHeightsKeepTheirPointSize) {
     TFont label, printerFont(600);
     label.SetHeight(20);
     printerFont.Assign(label);
-    print::ApplyPrinterFontSize(printerFont, label);
+    EXPECT_EQ(print::ApplyPrinterFontSize(printerFont, label), 15);
     EXPECT_EQ(printerFont.Size(), -15);
     EXPECT_EQ(printerFont.Height(), 125);
 }
@@ -163,7 +165,7 @@ namespace {
 // A queue that refuses jobs (made by scripts/test-printer.sh): Qt reports success, the print
 // command does not.
 TEST(RefusingQueue, JobIsReportedAsFailed) {
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
     printer.Device().setOutputFormat(QPrinter::NativeFormat);
     printer.Device().setPrinterName(QStringLiteral("vobrin-test-refusing"));
     ASSERT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-refusing")) << "test queue missing";
@@ -189,7 +191,7 @@ namespace {
 // it; a print command given then fails, and the first job prints its page all the same.
 TEST(PrintDuringPrint, SecondCommandFailsAndFirstJobGoesOn) {
     QTemporaryDir dir;
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
     printer.Device().setOutputFormat(QPrinter::PdfFormat);
     printer.Device().setOutputFileName(dir.filePath("sheet.pdf"));
     platform::TStringList lines(QStringLiteral("a\r\nb\r\nc\r\nd"));

@@ -1,5 +1,6 @@
 // The print command reads the editor's rows: what the editor shows is what prints.
-#include "platform/Memo.h"
+#include "platform/controls/Memo.h"
+#include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
@@ -34,7 +35,7 @@ protected:
     }
 
     platform::TMemo memo;
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
 };
 
 TEST_F(PrintFromMemoTest, WrappedLinePrintsAsTheEditorsRows) {

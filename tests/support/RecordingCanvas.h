@@ -3,7 +3,7 @@
 // pixels wide, every non-empty string `lineHeight` tall, the empty string `emptyHeight`.
 
 #include "QtPrinters.h"
-#include "platform/Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QPoint>
 #include <QString>

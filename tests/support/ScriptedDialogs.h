@@ -1,7 +1,7 @@
 #pragma once
 // Dialog doubles: they answer as scripted and count how often they were asked.
 
-#include "platform/PrintDialog.h"
+#include "platform/graphics/PrintDialog.h"
 
 #include <functional>
 
@@ -20,7 +20,7 @@ private:
     bool confirm_;
 };
 
-#include "platform/FileDialogs.h"
+#include "platform/controls/FileDialogs.h"
 
 // Confirms with `path` (what the user chose, as the dialog returns it), or cancels when empty.
 class ScriptedFileDialog : public platform::TFileDialog {

@@ -1,7 +1,7 @@
 // The window's design: the values a slip would break.
 #include "FormFixture.h"
 #include "label/StartText.h"
-#include "platform/Hints.h"
+#include "platform/controls/Hints.h"
 
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -76,6 +76,16 @@ TEST_F(FormTest, ControlsStandWhereDesigned) {
     EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_EQ(form->RadioGroup1->SelectedItem(), QStringLiteral("Arial"));
     EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&4 pkt"));
+}
+
+// Where no start line is wider than the editor, the start text counts its nine lines. At the
+// design's 193 pixels the longest lines wrap in Liberation Sans, so the editor is widened here.
+TEST_F(FormTest, StartTextCountsNineLinesWhereEachFits) {
+    form->Memo1->resize(260, 144);
+    EXPECT_EQ(form->Memo1->Lines().Count(), 9);
+    EXPECT_EQ(form->Memo1->Lines().Get(0), QStringLiteral("Dette program er beregnet til at fremstille "));
+    EXPECT_EQ(form->Memo1->Lines().Get(8), QStringLiteral("bruge en tekstbehandling."));
+    EXPECT_EQ(form->Memo1->Lines().Get(9), QString());
 }
 
 TEST_F(FormTest, FontsAndColoursOfTheControls) {

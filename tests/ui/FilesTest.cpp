@@ -1,9 +1,10 @@
 // The four file commands from the window, and the file dialogs' settings.
 #include "FormFixture.h"
 #include "label/LabelFiles.h"
-#include "platform/FileDialogs.h"
+#include "platform/controls/FileDialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,31 @@ TEST_F(FilesTest, FailuresReachTheErrorBox) {
     saveDialog->next = PathOf("no-folder/x.vbr");
     form->Button8->click();
     EXPECT_EQ(errors.last(), "Vobrin|Cannot create file " + PathOf("no-folder/x.vbr") + ".");
+
+    // A file larger than the editor holds is refused by the editor, which keeps its text.
+    QFile big(PathOf("big.vbr"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(platform::TMemo::kCapacity + 10, 'x'));
+    big.close();
+    form->Memo1->SetText(QStringLiteral("kept"));
+    openDialog->next = PathOf("big.vbr");
+    form->Button5->click();
+    EXPECT_EQ(errors.last(), QStringLiteral("Vobrin|Text exceeds memo capacity."));
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("kept"));
+}
+
+// The editor's wraps are only on screen: a wrapped line is saved as the one line it is.
+TEST_F(FilesTest, WrappedLineIsSavedAsOneLine) {
+    const QString line =
+        QStringLiteral("En lang linje som editoren viser over flere rækker uden brud i filen");
+    form->show();
+    form->Memo1->SetText(line);
+    ASSERT_GT(form->Memo1->Lines().Count(), 1);
+    saveDialog->next = PathOf("w.vbr");
+    form->Button8->click();
+    QFile saved(PathOf("w.vbr"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), line.toLatin1());
 }
 
 // What the Qt dialogs are given and what they hand back, without running them.

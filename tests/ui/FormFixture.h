@@ -3,7 +3,7 @@
 // writing a PDF into a temporary folder, and the error box read instead of shown.
 
 #include "label/StartText.h"
-#include "platform/Application.h"
+#include "platform/controls/Application.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -35,7 +35,7 @@ protected:
     qsizetype PrintedCopiesOf(const QString& word) { return PdfText(PathOf("sheet.pdf")).count(word); }
 
     platform::TApplication application;
-    platform::TPrinter printer;
+    platform::QtPrinter printer;
     std::unique_ptr<TForm1> form;
     ScriptedPrintDialog* printDialog;
     QStringList errors;

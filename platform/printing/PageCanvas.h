@@ -3,7 +3,7 @@
 // the job ends, so a job that fails half-way sends nothing. Text is drawn black on a white cell
 // as tall as the font's cell height; lines one device pixel wide.
 
-#include "Canvas.h"
+#include "platform/graphics/Canvas.h"
 
 #include <QFontMetrics>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // TCanvas: what the label sheet layout needs of a drawing surface, in integer device pixels.
 
-#include "Font.h"
+#include "platform/graphics/Font.h"
 
 #include <QPoint>
 #include <QString>

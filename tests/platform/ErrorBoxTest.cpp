@@ -1,5 +1,5 @@
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
+#include "platform/controls/Application.h"
+#include "platform/graphics/Exceptions.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -22,7 +22,7 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int i
     connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (!checked) return;
         UpdateTabStop();
-        if (OnClick) OnClick();
+        emit Click();
     });
 }
 

@@ -1,6 +1,6 @@
-#include "Printer.h"
+#include "QtPrinter.h"
 
-#include "Exceptions.h"
+#include "platform/graphics/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ constexpr int kEventIntervalMs = 50;
 }
 } // namespace
 
-int TPrinter::JobResolution() const {
+int QtPrinter::JobResolution() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) return kPreferredDpi;
     int best = 0;
     for (int dpi : printer_.supportedResolutions()) {
@@ -30,7 +30,7 @@ int TPrinter::JobResolution() const {
     return best ? best : kPreferredDpi;
 }
 
-void TPrinter::CheckPrintable() const {
+void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         const QFileInfo file(printer_.outputFileName());
         if (printer_.outputFileName().isEmpty() || file.isDir() ||
@@ -42,7 +42,7 @@ void TPrinter::CheckPrintable() const {
     }
 }
 
-void TPrinter::BeginDoc() {
+void QtPrinter::BeginDoc() {
     if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
     CheckPrintable();
     // The print dialog resets the resolution, so it is set for each job.
@@ -54,7 +54,7 @@ void TPrinter::BeginDoc() {
     sinceEvents_.start();
 }
 
-void TPrinter::EndDoc() {
+void QtPrinter::EndDoc() {
     if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
     const std::unique_ptr<PageCanvas> canvas = std::move(canvas_);
     QPainter painter;
@@ -65,16 +65,16 @@ void TPrinter::EndDoc() {
         throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }
 
-void TPrinter::Abort() {
+void QtPrinter::Abort() {
     canvas_.reset();
 }
 
-TCanvas& TPrinter::Canvas() {
+TCanvas& QtPrinter::Canvas() {
     if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
     return *canvas_;
 }
 
-void TPrinter::KeepWindowResponsive() {
+void QtPrinter::KeepWindowResponsive() {
     // What the abort callback of a print job does: let the window repaint and take commands.
     if (sinceEvents_.elapsed() < kEventIntervalMs) return;
     QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "BitBtn.h"
 
+#include "Form.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -31,6 +33,11 @@ QIcon AbortGlyph() {
 TBitBtn::TBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     setIcon(AbortGlyph());
     setIconSize(QSize(kGlyphSize, kGlyphSize));
+    // Connected before anyone else can connect, so the window knows the result when the
+    // button's handler runs.
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (auto* form = dynamic_cast<TForm*>(window())) form->ModalResult = ModalResult();
+    });
 }
 
 } // namespace platform

@@ -3,8 +3,8 @@
 // holds only Windows-1252 characters, and shows its text through Lines(), whose lines are
 // the rows the user sees (see Strings.h for the rules).
 
-#include "Font.h"
-#include "Strings.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Strings.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

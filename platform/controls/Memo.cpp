@@ -1,7 +1,7 @@
 #include "Memo.h"
 
-#include "Exceptions.h"
-#include "Windows1252.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,17 +1,17 @@
 #pragma once
 // TRadioGroup: a captioned group of radio items in one column. Only the selected item is a tab
 // stop; the arrow keys move through the items in list order, wrapping around, selecting the item
-// they reach. OnClick runs when the user changes the selection, never when it stays the same or
+// they reach. Click() is emitted when the user changes the selection, never when it stays the same or
 // when the program sets it.
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <functional>
 
 namespace platform {
 
 class TRadioGroup : public QGroupBox {
+    Q_OBJECT
 public:
     TRadioGroup(const QString& caption, const QStringList& items, int itemIndex, QWidget* parent);
 
@@ -21,7 +21,8 @@ public:
     // Gives the focus to an item and selects it, as a click or an arrow key does.
     void SelectByUser(int index);
 
-    std::function<void()> OnClick;
+signals:
+    void Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Exceptions.h"
+#include "platform/graphics/Exceptions.h"
 
 #include <QApplication>
 #include <QMessageBox>

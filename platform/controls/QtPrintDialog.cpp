@@ -1,13 +1,13 @@
-#include "PrintDialog.h"
+#include "QtPrintDialog.h"
 
-#include "Exceptions.h"
-#include "Printer.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/printing/QtPrinter.h"
 
 #include <QPrintDialog>
 
 namespace platform {
 
-QtPrintDialog::QtPrintDialog(TPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
+QtPrintDialog::QtPrintDialog(QtPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
 
 bool QtPrintDialog::Execute() {
     // While a job is open its settings must not change under it: the dialog then works on a

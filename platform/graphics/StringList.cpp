@@ -1,4 +1,4 @@
-#include "Strings.h"
+#include "platform/graphics/Strings.h"
 
 #include <QStringList>
 

@@ -1,0 +1,106 @@
+#include "Form.h"
+
+#include "Accelerators.h"
+#include "RadioGroup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+
+QString CaptionWithUnderline(const QString& caption) {
+    const qsizetype mark = caption.indexOf(QLatin1Char('&'));
+    if (mark < 0 || mark + 1 >= caption.size()) return caption.toHtmlEscaped();
+    return caption.left(mark).toHtmlEscaped() + QStringLiteral("<u>") +
+           caption.mid(mark + 1, 1).toHtmlEscaped() + QStringLiteral("</u>") +
+           caption.mid(mark + 2).toHtmlEscaped();
+}
+
+QChar KeyCharacter(const QKeyEvent* key) {
+    if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) return QChar(u'A' + (key->key() - Qt::Key_A));
+    if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) return QChar(u'0' + (key->key() - Qt::Key_0));
+    return {};
+}
+
+} // namespace
+
+TForm::TForm(QSize outerSize, QWidget* parent) : QMainWindow(parent), outerSize_(outerSize) {
+    qApp->installEventFilter(this);
+}
+
+TForm::~TForm() {
+    qApp->removeEventFilter(this);
+}
+
+QLabel* TForm::MakeLabel(const QString& caption, QWidget* parent) {
+    auto* label = new QLabel(CaptionWithUnderline(caption), parent);
+    label->setTextFormat(Qt::RichText);
+    return label;
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!placed_) PlaceOnScreen();
+}
+
+// The outer size with the frame, centred on the screen, never above or left of it.
+void TForm::PlaceOnScreen() {
+    placed_ = true;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(outerSize_ - frame);
+    const QRect screen = this->screen()->geometry();
+    move(screen.x() + std::max(0, (screen.width() - outerSize_.width()) / 2),
+         screen.y() + std::max(0, (screen.height() - outerSize_.height()) / 2));
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this ||
+        widget != (QApplication::focusWidget() ? QApplication::focusWidget() : this))
+        return false;
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QChar character = KeyCharacter(key);
+    if (character.isNull()) return false;
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::AltModifier) return OfferAccelerator(character);
+    // The character alone works where the focus takes no typed text.
+    const bool onButton = qobject_cast<QAbstractButton*>(widget) != nullptr;
+    if (onButton && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))
+        return OfferAccelerator(character);
+    return false;
+}
+
+bool TForm::OfferAccelerator(QChar character) {
+    for (QWidget* control : creationOrder_) {
+        if (auto* group = dynamic_cast<TRadioGroup*>(control)) {
+            const QList<QRadioButton*> items = group->Items();
+            for (int i = 0; i < items.size(); ++i) {
+                if (AcceleratorOf(items[i]->text()) != character) continue;
+                group->SelectByUser(i);
+                return true;
+            }
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            if (AcceleratorOf(box->text()) != character) continue;
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->click();
+            return true;
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            if (AcceleratorOf(button->text()) != character) continue;
+            button->click(); // the focus stays where it is
+            return true;
+        }
+        // A label has no control to hand the focus to, so it takes nothing.
+    }
+    return false;
+}
+
+} // namespace platform

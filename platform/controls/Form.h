@@ -1,0 +1,45 @@
+#pragma once
+// TForm: what every window of the program's kind does, whatever its controls.
+//  - Accelerators are the window's: Alt+character, or the character alone while a button has the
+//    focus, is offered to the controls in the order they were created, and the first whose
+//    caption marks it acts (a radio item is selected, a check box toggled, a button clicked
+//    without taking the focus; a label takes nothing).
+//  - A label shows its marked character underlined, though it has no control to pass focus to.
+//  - The window's outer size, frame included, is fixed by its design, and the window is placed
+//    at the centre of its screen when it is first shown.
+
+#include <QList>
+#include <QMainWindow>
+#include <QSize>
+
+class QLabel;
+
+namespace platform {
+
+class TForm : public QMainWindow {
+public:
+    explicit TForm(QSize outerSize, QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // Set by a button with a modal result (the abort button) before its handler runs.
+    int ModalResult = 0;
+
+protected:
+    // Controls join in creation order, the order in which accelerators are offered.
+    void AddControl(QWidget* control) { creationOrder_ << control; }
+    // A label whose caption's "&" underlines the next character.
+    static QLabel* MakeLabel(const QString& caption, QWidget* parent);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool OfferAccelerator(QChar character);
+    void PlaceOnScreen();
+
+    QSize outerSize_;
+    QList<QWidget*> creationOrder_;
+    bool placed_ = false;
+};
+
+} // namespace platform
