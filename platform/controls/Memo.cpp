@@ -8,15 +8,41 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
 const QString kBreak = QStringLiteral("\r\n");
 
+// The document's form of a text: every line break (CR LF, a lone CR, a lone LF) one LF.
 QString ToDocumentText(const QString& text) {
     QString plain = text;
-    return plain.replace(kBreak, QStringLiteral("\n"));
+    return plain.replace(kBreak, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// A text's length as a save stores it: every line break is CR LF, two bytes.
+int StoredLength(const QString& text) {
+    int length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        length +=
+            (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator) ? 2 : 1;
+    }
+    return length;
+}
+
+// Whether every character of an input can be stored. Control characters are left to the
+// editor's own handling (it ignores those it does not act on), line breaks included.
+bool Storable(const QString& input) {
+    for (QChar ch : input)
+        if (ch.category() != QChar::Other_Control && !CharToWindows1252(ch)) return false;
+    return true;
+}
+
+[[noreturn]] void ExceedsCapacity() {
+    throw EInvalidOperation(QStringLiteral("Text exceeds memo capacity"));
 }
 } // namespace
 
@@ -33,7 +59,9 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     resize(193, 144);
     font_.OnChange = [this] { FontChanged(); };
     FontChanged();
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { rowsValid_ = false; });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!keepRows_) rowsValid_ = false;
+    });
 }
 
 void TMemo::FontChanged() {
@@ -55,7 +83,11 @@ int TMemo::TextLength() const {
 }
 
 void TMemo::SetText(const QString& text) {
-    if (text.size() > kCapacity) throw EInvalidOperation(QStringLiteral("Text exceeds memo capacity"));
+    if (!IsWindows1252(text)) {
+        QApplication::beep();
+        return;
+    }
+    if (StoredLength(text) > kCapacity) ExceedsCapacity();
     setPlainText(ToDocumentText(text));
 }
 
@@ -67,16 +99,31 @@ void TMemo::resizeEvent(QResizeEvent* event) {
 const std::vector<TMemo::Row>& TMemo::Rows() const {
     if (rowsValid_) return rows_;
     rows_.clear();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        layout->blockBoundingRect(block); // lays the block out, also far below the visible rows
-        const QTextLayout* lines = block.layout();
-        if (lines->lineCount() == 0) rows_.push_back({block, 0, 0});
-        for (int i = 0; i < lines->lineCount(); ++i)
-            rows_.push_back({block, lines->lineAt(i).textStart(), lines->lineAt(i).textLength()});
-    }
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        AppendRowsOf(block, rows_);
     rowsValid_ = true;
     return rows_;
+}
+
+void TMemo::AppendRowsOf(const QTextBlock& block, std::vector<Row>& rows) const {
+    document()->documentLayout()->blockBoundingRect(
+        block); // lays the block out, also far below the visible rows
+    const QTextLayout* lines = block.layout();
+    if (lines->lineCount() == 0) rows.push_back({block, 0, 0});
+    for (int i = 0; i < lines->lineCount(); ++i)
+        rows.push_back({block, lines->lineAt(i).textStart(), lines->lineAt(i).textLength()});
+}
+
+// After a write inside one block only that block's rows change: finding every row anew after
+// each write would make the print's write-back quadratic in the number of rows.
+void TMemo::RelayoutRowsOf(const QTextBlock& block) {
+    const auto sameBlock = [&](const Row& row) { return row.block == block; };
+    const auto first = std::find_if(rows_.begin(), rows_.end(), sameBlock);
+    const auto last = std::find_if_not(first, rows_.end(), sameBlock);
+    std::vector<Row> fresh;
+    AppendRowsOf(block, fresh);
+    const auto at = rows_.erase(first, last);
+    rows_.insert(at, fresh.begin(), fresh.end());
 }
 
 int TMemo::RowLines::Count() const {
@@ -95,33 +142,47 @@ QString TMemo::RowLines::Get(int index) const {
 void TMemo::RowLines::Put(int index, const QString& text) {
     const auto& rows = memo_.Rows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
-    const Row& row = rows[index];
+    if (!IsWindows1252(text)) {
+        QApplication::beep();
+        return;
+    }
+    const Row row = rows[index];
+    if (memo_.TextLength() - row.length + StoredLength(text) > kCapacity) ExceedsCapacity();
+    const QString written = ToDocumentText(text);
     QTextCursor cursor(memo_.document());
     cursor.setPosition(row.block.position() + row.start);
     cursor.setPosition(row.block.position() + row.start + row.length, QTextCursor::KeepAnchor);
-    cursor.insertText(ToDocumentText(text));
+    memo_.keepRows_ = !written.contains(QLatin1Char('\n')); // a written break makes new blocks
+    cursor.insertText(written);
+    memo_.keepRows_ = false;
+    if (memo_.rowsValid_) memo_.RelayoutRowsOf(row.block);
     memo_.setTextCursor(cursor);
 }
 
-bool TMemo::Accepts(const QString& typed) const {
-    QString characters = typed;
-    characters.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    if (!IsWindows1252(characters)) return false;
-    const int selected = static_cast<int>(textCursor().selectedText().size());
-    return TextLength() - selected + typed.size() <= kCapacity;
+bool TMemo::Accepts(const QString& input) const {
+    if (!Storable(input)) return false;
+    const QString selected = textCursor().selectedText(); // breaks in it read as U+2029
+    return TextLength() - StoredLength(selected) + StoredLength(input) <= kCapacity;
+}
+
+void TMemo::Refuse() {
+    QApplication::beep();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::InsertLineSeparator)) {
-        // Shift+Enter would make a soft break inside the line; the editor knows hard breaks only.
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QPlainTextEdit::keyPressEvent(&enter);
-        return;
-    }
-    const QString typed = event->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint() && !Accepts(typed)) {
-        QApplication::beep();
-        return;
+    const bool softBreak = event->matches(QKeySequence::InsertLineSeparator);
+    if (softBreak || event->matches(QKeySequence::InsertParagraphSeparator)) {
+        if (!isReadOnly() && !Accepts(kBreak)) return Refuse();
+        if (softBreak) {
+            // Shift+Enter would make a soft break inside the line; the editor knows hard breaks only.
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QPlainTextEdit::keyPressEvent(&enter);
+            return;
+        }
+    } else if (const QString typed = event->text(); !Storable(typed)) {
+        return Refuse();
+    } else if (!typed.isEmpty() && typed.front().isPrint() && !Accepts(typed)) {
+        return Refuse(); // only printable text is inserted; editing keys still work at the capacity
     }
     QPlainTextEdit::keyPressEvent(event);
 }
@@ -131,17 +192,18 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    QApplication::beep();
+    Refuse();
     QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
     QPlainTextEdit::inputMethodEvent(&withoutCommit);
 }
 
+// Paste and drop. Every kind of line break becomes one break of the editor.
 void TMemo::insertFromMimeData(const QMimeData* source) {
-    if (source->hasText() && !Accepts(source->text())) {
-        QApplication::beep();
-        return;
-    }
-    QPlainTextEdit::insertFromMimeData(source);
+    if (!source->hasText()) return;
+    const QString text = source->text();
+    if (!Accepts(text)) return Refuse();
+    textCursor().insertText(ToDocumentText(text));
+    ensureCursorVisible();
 }
 
 } // namespace platform

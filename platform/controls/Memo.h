@@ -15,8 +15,9 @@ namespace platform {
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    // The most characters the editor holds (a line break counts two): a text of this size
-    // still re-wraps as a whole in well under a tenth of a second.
+    // The most characters the editor holds, counted as a save stores them (a line break is CR LF,
+    // two): a text of this size still re-wraps as a whole in well under a tenth of a second.
+    // Every road in (typing, Enter, paste, drop, loading, the print's write-back) keeps to it.
     static constexpr int kCapacity = 128 * 1024;
 
     explicit TMemo(QWidget* parent = nullptr);
@@ -28,7 +29,8 @@ public:
     // The editor text: hard lines joined by CR LF, nothing added at the end.
     QString Text() const;
     // Replaces the whole text; a text beyond the capacity fails with "Text exceeds memo
-    // capacity" and the editor keeps its text.
+    // capacity" and the editor keeps its text. A character without a Windows-1252 byte is
+    // refused with a beep, and the editor keeps its text.
     void SetText(const QString& text);
     // The editor text's length in characters, each line break counting two.
     int TextLength() const;
@@ -58,13 +60,19 @@ private:
     };
 
     const std::vector<Row>& Rows() const;
+    void AppendRowsOf(const QTextBlock& block, std::vector<Row>& rows) const;
+    void RelayoutRowsOf(const QTextBlock& block);
     void FontChanged();
-    bool Accepts(const QString& typed) const;
+    // Whether an input can replace the selection: every character storable, and the text
+    // within the capacity as a save stores it.
+    bool Accepts(const QString& input) const;
+    void Refuse();
 
     TFont font_;
     RowLines lines_{*this};
     mutable std::vector<Row> rows_;
     mutable bool rowsValid_ = false;
+    bool keepRows_ = false; // a row write updates the rows itself
 };
 
 } // namespace platform

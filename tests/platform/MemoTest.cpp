@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::TMemo;
@@ -21,6 +22,15 @@ const QString kNineLines = QString::fromUtf8("Denne tekst har ni linjer af ord, 
                                              "tekst, der gemmes. Hver linje slutter med et \r\n"
                                              "linjeskift, også den sidste, så tekstens sidste \r\n"
                                              "tomme linje ikke tælles med.\r\n");
+
+// A text of lines of words, exactly `length` characters long with its CR LF breaks.
+QString WordsOfLength(int length) {
+    const QString line = QStringLiteral("en linje med ord der fylder godt op i editoren\r\n");
+    QString text;
+    while (text.size() + line.size() <= length)
+        text += line;
+    return text + QString(length - text.size(), QLatin1Char('x'));
+}
 
 class MemoTest : public ::testing::Test {
 protected:
@@ -88,15 +98,6 @@ TEST_F(MemoTest, WritingReplacesARowButNotItsBreak) {
     EXPECT_EQ(memo.Text(), QStringLiteral("a\r\n \r\nb"));
 }
 
-// A text of lines of words, exactly `length` characters long with its CR LF breaks.
-QString WordsOfLength(int length) {
-    const QString line = QStringLiteral("en linje med ord der fylder godt op i editoren\r\n");
-    QString text;
-    while (text.size() + line.size() <= length)
-        text += line;
-    return text + QString(length - text.size(), QLatin1Char('x'));
-}
-
 TEST_F(MemoTest, TextBeyondCapacityIsRefused) {
     memo.SetText(QStringLiteral("kept"));
     try {
@@ -130,6 +131,124 @@ TEST_F(MemoTest, RefusesCharactersOutsideWindows1252) {
     commit.setCommitString(QString::fromUtf8("中"));
     QApplication::sendEvent(&memo, &commit);
     EXPECT_EQ(memo.Text(), QString::fromUtf8("æøå€“ok”"));
+}
+
+// Characters with no Windows-1252 byte, on every road into the editor: none of the input goes in.
+TEST_F(MemoTest, EveryRoadRefusesCharactersWithoutAWindows1252Byte) {
+    const QString refused[] = {
+        QString::fromUtf8("😀"), // a surrogate pair
+        QString(QChar(0x200B)), // zero width space
+        QString(QChar(0x200E)), // left-to-right mark
+        QString(QChar(0xFEFF)), // byte order mark
+        QString(QChar(0xE000)), // private use
+        QString::fromUtf8("中"), QString::fromUtf8("Ω"),
+        QString(QChar(0x2028)), // line separator
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> roads[] = {
+        {"typed",
+         [&](const QString& in) {
+             QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, in);
+             QApplication::sendEvent(&memo, &typed);
+         }},
+        {"input method",
+         [&](const QString& in) {
+             QInputMethodEvent commit(QString(), {});
+             commit.setCommitString(in);
+             QApplication::sendEvent(&memo, &commit);
+         }},
+        {"paste",
+         [&](const QString& in) {
+             QApplication::clipboard()->setText(in);
+             memo.paste();
+         }},
+        {"drop",
+         [&](const QString& in) {
+             QMimeData data;
+             data.setText(in);
+             const QPoint at = memo.cursorRect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(memo.viewport(), &enter);
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(memo.viewport(), &drop);
+         }},
+        {"set by the program", [&](const QString& in) { memo.SetText(in); }},
+        {"written row", [&](const QString& in) { memo.Lines().Put(0, in); }},
+    };
+    memo.setFocus();
+    for (const auto& [road, enter] : roads) {
+        for (const QString& ch : refused) {
+            memo.SetText(QStringLiteral("X"));
+            memo.moveCursor(QTextCursor::End);
+            enter(QStringLiteral("ab") + ch + QStringLiteral("c"));
+            EXPECT_EQ(memo.Text(), QStringLiteral("X"))
+                << road << " U+" << std::hex << int(ch.front().unicode());
+        }
+        // The same road takes Windows-1252 text, the characters of 0x80-0x9F included.
+        memo.SetText(QStringLiteral("X"));
+        memo.moveCursor(QTextCursor::End);
+        enter(QString::fromUtf8("€“æ"));
+        EXPECT_TRUE(memo.Text().contains(QString::fromUtf8("€“æ"))) << road << memo.Text().toStdString();
+    }
+}
+
+// The capacity counts the text as a save stores it, a line break as CR LF, on every road.
+TEST_F(MemoTest, CapacityCountsLineBreaksAsTwoOnEveryRoad) {
+    const auto fillTo = [&](int length) {
+        memo.SetText(WordsOfLength(length));
+        memo.moveCursor(QTextCursor::End);
+    };
+    memo.setFocus();
+    fillTo(TMemo::kCapacity - 1);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(memo.TextLength(), TMemo::kCapacity - 1);
+    QTest::keyClick(&memo, Qt::Key_A);
+    EXPECT_EQ(memo.TextLength(), TMemo::kCapacity);
+    QTest::keyClick(&memo, Qt::Key_Backspace); // editing keys still work at the capacity
+    EXPECT_EQ(memo.TextLength(), TMemo::kCapacity - 1);
+
+    fillTo(TMemo::kCapacity - 3);
+    QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+    memo.paste();
+    EXPECT_EQ(memo.TextLength(), TMemo::kCapacity - 3);
+    fillTo(TMemo::kCapacity - 4);
+    memo.paste();
+    EXPECT_EQ(memo.TextLength(), TMemo::kCapacity);
+    EXPECT_TRUE(memo.Text().endsWith(QStringLiteral("xa\r\nb"))); // one break, not two
+
+    EXPECT_THROW(memo.SetText(QString(TMemo::kCapacity / 2 + 1, QLatin1Char('\n'))),
+                 platform::EInvalidOperation);
+
+    // The print's write-back: a blank into an empty line of a full text.
+    memo.SetText(QStringLiteral("\r\n") + WordsOfLength(TMemo::kCapacity - 2));
+    const QString full = memo.Text();
+    try {
+        memo.Lines().Put(0, QStringLiteral(" "));
+        FAIL() << "no failure";
+    } catch (const platform::EInvalidOperation& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Text exceeds memo capacity"));
+    }
+    EXPECT_EQ(memo.Text(), full);
+}
+
+// Writing rows one after another keeps the rows right without finding them all anew.
+TEST_F(MemoTest, RowWritesKeepTheRowsInStep) {
+    memo.SetText(QStringLiteral("a\r\n\r\nDenne linje er alt for lang til at stå på en række\r\n\r\nb"));
+    const int before = memo.Lines().Count();
+    for (int i = 0; i < memo.Lines().Count(); ++i)
+        if (memo.Lines().Get(i).isEmpty()) memo.Lines().Put(i, QStringLiteral(" "));
+    QStringList rows;
+    for (int i = 0; i < memo.Lines().Count(); ++i)
+        rows << memo.Lines().Get(i);
+    EXPECT_EQ(memo.Lines().Count(), before);
+    EXPECT_EQ(rows.first(), QStringLiteral("a"));
+    EXPECT_EQ(rows[1], QStringLiteral(" "));
+    EXPECT_EQ(rows.last(), QStringLiteral("b"));
+    EXPECT_EQ(rows[rows.size() - 2], QStringLiteral(" "));
+    memo.Lines().Put(0, QStringLiteral("en meget længere linje end før, som nu må brydes om"));
+    EXPECT_EQ(memo.Lines().Count(), before + 1);
+    memo.Lines().Put(0, QStringLiteral("x\r\ny")); // a written break splits the row
+    EXPECT_TRUE(memo.Text().startsWith(QStringLiteral("x\r\ny")));
 }
 
 TEST_F(MemoTest, EnterBreaksTheLineAndTabLeavesTheEditor) {

@@ -3,9 +3,12 @@
 #include "label/LabelFiles.h"
 #include "platform/controls/FileDialogs.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +158,63 @@ TEST(QtFileDialog, SettingsAndRememberedName) {
         EXPECT_EQ(next.directory().absolutePath(), labels.path());
         EXPECT_EQ(next.findChild<QLineEdit*>()->text(), QStringLiteral("mine.vbr"));
     }
+}
+
+// Whatever reaches the editor, by any road, saves and loads back byte for byte. Inputs are drawn
+// from a fixed seed out of a pool of Windows-1252 characters, every kind of line break, and
+// characters the editor must refuse.
+TEST_F(FilesTest, AnyTextTheEditorAcceptsSavesAndLoadsBack) {
+    const QString pool = QString::fromUtf8("ab æ€“\t\x01\x81\r\n\r\n") + QChar(0x2028) + QChar(0x200B) +
+                         QString::fromUtf8("😀中");
+    QRandomGenerator random(20261215);
+    const auto randomText = [&](int length) {
+        QString text;
+        while (text.size() < length)
+            text += pool[random.bounded(static_cast<int>(pool.size()))];
+        return text;
+    };
+    platform::TMemo& memo = *form->Memo1;
+    ShowActive();
+    memo.setFocus();
+    for (int round = 0; round < 60; ++round) {
+        const QString input = randomText(random.bounded(1, 40));
+        switch (round % 4) {
+        case 0:
+            memo.SetText(input);
+            break;
+        case 1:
+            QApplication::clipboard()->setText(input);
+            memo.paste();
+            break;
+        case 2: {
+            QInputMethodEvent commit(QString(), {});
+            commit.setCommitString(input);
+            QApplication::sendEvent(&memo, &commit);
+            break;
+        }
+        default:
+            for (QChar ch : input) {
+                QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(&memo, &typed);
+            }
+        }
+        ASSERT_LE(memo.TextLength(), platform::TMemo::kCapacity);
+        label::SaveLabelFile(PathOf("p.vbr"), memo.Text());
+        QFile saved(PathOf("p.vbr"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.size(), memo.TextLength()) << round;
+        EXPECT_EQ(label::LoadLabelFile(PathOf("p.vbr")), memo.Text()) << round;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// A file dialog writes its history into Qt's settings; in the tests that is the test home's.
+TEST(TestHome, DialogHistoryStaysInTheTestsOwnFolder) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_TRUE(config.startsWith(QDir::tempPath() + QLatin1Char('/'))) << config.toStdString();
+    EXPECT_TRUE(QDir::homePath().startsWith(QDir::tempPath() + QLatin1Char('/')));
+    { QFileDialog dialog; }
+    EXPECT_TRUE(QFile::exists(config + QStringLiteral("/QtProject.conf")));
 }
 
 } // namespace
