@@ -1,14 +1,15 @@
 #include "LabelFiles.h"
 
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Files.h"
 #include "platform/graphics/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <sys/file.h>
+#include <cerrno>
+#include <unistd.h>
 
 namespace label {
 
@@ -22,17 +23,7 @@ namespace {
     throw platform::EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
 }
 
-// A file or folder without its owner's write permission is read-only, also to root: the mark
-// protects a label from being replaced by mistake.
-bool ReadOnly(const QFileInfo& info) {
-    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
-}
-
-// Other programs that lock the file the same way may read it while it is read, and may not
-// touch it while it is written.
-bool Lock(const QFileDevice& file, int how) {
-    return flock(file.handle(), how | LOCK_NB) == 0;
-}
+using platform::IsReadOnly;
 
 } // namespace
 
@@ -57,11 +48,14 @@ namespace detail {
 
 void SaveBytes(const QString& fileName, const QByteArray& bytes, const Writer& write) {
     const QFileInfo target(fileName);
-    if (target.isDir() || (target.exists() && ReadOnly(target)) || ReadOnly(QFileInfo(target.absolutePath())))
+    if (target.isDir() || (target.exists() && IsReadOnly(target)) ||
+        IsReadOnly(QFileInfo(target.absolutePath())))
         CannotCreate(fileName);
-    QFile existing(fileName);
-    if (target.exists() && (!existing.open(QIODevice::ReadOnly) || !Lock(existing, LOCK_EX)))
-        CannotCreate(fileName);
+    // Other programs that lock the file the same way may not touch it while it is replaced. Only
+    // a plain file is replaced: a FIFO or a device is refused, never waited on.
+    const platform::FileHandle existing =
+        target.exists() ? platform::OpenRegularFile(fileName) : platform::FileHandle();
+    if (target.exists() && !platform::LockFile(existing, true)) CannotCreate(fileName);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) CannotCreate(fileName);
@@ -78,32 +72,58 @@ void SaveLabelFile(const QString& fileName, const QString& editorText) {
                       [](QIODevice& file, const QByteArray& bytes) { return file.write(bytes); });
 }
 
-QString LoadLabelFile(const QString& fileName) {
-    QFile file(fileName);
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly) || !Lock(file, LOCK_SH))
-        CannotOpen(fileName);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw platform::EReadError(QStringLiteral("Stream read error"));
-    QByteArray text = NormaliseLineBreaks(bytes);
-    if (const qsizetype nul = text.indexOf('\0'); nul >= 0) text.truncate(nul);
-    return platform::FromWindows1252(text);
+QString LoadLabelFile(const QString& fileName, qsizetype maxLength) {
+    const platform::FileHandle file = platform::OpenRegularFile(fileName);
+    if (!platform::LockFile(file, false)) CannotOpen(fileName);
+    // One byte more than the longest text is enough to know a text is too long.
+    QByteArray bytes(maxLength + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.Fd(), bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw platform::EReadError(QStringLiteral("Stream read error"));
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.truncate(got);
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
+    return platform::FromWindows1252(NormaliseLineBreaks(bytes));
 }
 
+namespace {
+const QString kStandardName = QStringLiteral("standard.vbr");
+// How the standard label's place is named when there is no home folder to put it in.
+const QString kUnplacedStandard = QStringLiteral("~/.local/share/Vobrin/standard.vbr");
+} // namespace
+
+// By the XDG base directory rule: XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; without an absolute HOME there is no folder.
 QString LabelFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(dataHome)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (!QDir::isAbsolutePath(home)) return {};
+        dataHome = home + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(dataHome + QStringLiteral("/Vobrin"));
 }
 
 QString StandardLabelPath() {
-    return LabelFolder() + QStringLiteral("/standard.vbr");
+    const QString folder = LabelFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kStandardName;
 }
 
 void SaveStandardLabel(const QString& editorText) {
-    if (!QDir().mkpath(LabelFolder())) CannotCreate(StandardLabelPath());
-    SaveLabelFile(StandardLabelPath(), editorText);
+    const QString path = StandardLabelPath();
+    if (path.isEmpty()) CannotCreate(kUnplacedStandard);
+    if (!platform::MakeFolder(LabelFolder())) CannotCreate(path);
+    SaveLabelFile(path, editorText);
 }
 
-QString LoadStandardLabel() {
-    return LoadLabelFile(StandardLabelPath());
+QString LoadStandardLabel(qsizetype maxLength) {
+    const QString path = StandardLabelPath();
+    if (path.isEmpty()) CannotOpen(kUnplacedStandard);
+    return LoadLabelFile(path, maxLength);
 }
 
 } // namespace label

@@ -17,15 +17,20 @@ QByteArray NormaliseLineBreaks(const QByteArray& bytes);
 // when not every byte reached it.
 void SaveLabelFile(const QString& fileName, const QString& editorText);
 // The editor text a label file holds: its bytes up to the first NUL, line breaks made CR LF.
-// "Cannot open file %s" when the file cannot be opened, "Stream read error" when reading fails.
-// Whether the editor can hold the text is the editor's rule, not the file's.
-QString LoadLabelFile(const QString& fileName);
+// "Cannot open file %s" when the file cannot be opened or is no plain file (a FIFO, socket or
+// device is refused at once), "Stream read error" when reading fails. No more than
+// maxLength + 1 bytes are read: a text longer than maxLength comes back longer than maxLength,
+// but cut, for the editor to refuse by its own rule without the file being read whole.
+QString LoadLabelFile(const QString& fileName, qsizetype maxLength);
 
-// The standard label: standard.vbr in the program's folder for the user's files.
+// The standard label: standard.vbr in the program's folder for the user's files, Vobrin in the
+// XDG data folder. Without a home folder both are empty, and saving and loading the standard
+// label fail naming ~/.local/share/Vobrin/standard.vbr.
 QString LabelFolder();
 QString StandardLabelPath();
-void SaveStandardLabel(const QString& editorText); // makes the folder when it is missing
-QString LoadStandardLabel();
+// Makes the folder when it is missing, unless a folder it would be made in is read-only.
+void SaveStandardLabel(const QString& editorText);
+QString LoadStandardLabel(qsizetype maxLength);
 
 namespace detail {
 // How the bytes reach the file; tests put a failing writer here.

@@ -253,14 +253,15 @@ void TForm1::N3pkt1Click(QObject*) {
 }
 
 void TForm1::GetMemo(QObject*) {
-    Memo1->SetText(label::LoadStandardLabel());
+    Memo1->SetText(label::LoadStandardLabel(platform::TMemo::kCapacity));
 }
 void TForm1::SaveMemo(QObject*) {
     label::SaveStandardLabel(Memo1->Text());
 }
 
 void TForm1::Button5Click(QObject*) {
-    if (OpenDialog1->Execute()) Memo1->SetText(label::LoadLabelFile(OpenDialog1->FileName));
+    if (OpenDialog1->Execute())
+        Memo1->SetText(label::LoadLabelFile(OpenDialog1->FileName, platform::TMemo::kCapacity));
 }
 
 void TForm1::GemVobrin(QObject*) {

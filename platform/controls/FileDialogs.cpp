@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "platform/graphics/Files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,7 +31,7 @@ void QtFileDialog::Confirmed(const QFileDialog& dialog) {
 }
 
 bool QtFileDialog::Execute() {
-    QDir().mkpath(InitialDir); // the program's folder for labels, as an installer would have made it
+    if (!InitialDir.isEmpty()) MakeFolder(InitialDir); // the folder for labels, as an installer would make it
     QFileDialog dialog(parent_);
     Configure(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -4,12 +4,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr qsizetype kLimit = 1 << 20; // the longest text a load is asked for
 
 class LabelFilesTest : public TempDirTest {
 protected:
@@ -63,7 +73,7 @@ TEST_F(LabelFilesTest, LoadsAndNormalisesLineBreaks) {
     };
     for (const auto& [bytes, text] : rows) {
         Put("in.vbr", bytes);
-        EXPECT_EQ(label::LoadLabelFile(PathOf("in.vbr")), text) << bytes.toHex().toStdString();
+        EXPECT_EQ(label::LoadLabelFile(PathOf("in.vbr"), kLimit), text) << bytes.toHex().toStdString();
     }
 }
 
@@ -73,15 +83,15 @@ TEST_F(LabelFilesTest, EveryOtherByteRoundTrips) {
         if (b != '\r' && b != '\n') all.append(static_cast<char>(b));
     all += "\r\n" + all;
     Put("all.vbr", all);
-    label::SaveLabelFile(PathOf("again.vbr"), label::LoadLabelFile(PathOf("all.vbr")));
+    label::SaveLabelFile(PathOf("again.vbr"), label::LoadLabelFile(PathOf("all.vbr"), kLimit));
     EXPECT_EQ(Bytes("again.vbr"), all);
 }
 
 TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {
     const QString missing = PathOf("no-such.vbr");
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(missing); }),
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(missing, kLimit); }),
               "Cannot open file " + missing);
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(PathOf("")); }),
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(PathOf(""), kLimit); }),
               "Cannot open file " + PathOf(""));
 
     const QString nowhere = PathOf("no-folder/a.vbr");
@@ -143,11 +153,11 @@ TEST_F(LabelFilesTest, LockedFilesAreLeftAlone) {
     QFile holder(PathOf("busy.vbr"));
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
     ASSERT_EQ(flock(holder.handle(), LOCK_EX), 0);
-    EXPECT_THROW(label::LoadLabelFile(PathOf("busy.vbr")), platform::EFOpenError);
+    EXPECT_THROW(label::LoadLabelFile(PathOf("busy.vbr"), kLimit), platform::EFOpenError);
     flock(holder.handle(), LOCK_UN);
 
     ASSERT_EQ(flock(holder.handle(), LOCK_SH), 0);
-    EXPECT_EQ(label::LoadLabelFile(PathOf("busy.vbr")), QStringLiteral("in use")); // readers share
+    EXPECT_EQ(label::LoadLabelFile(PathOf("busy.vbr"), kLimit), QStringLiteral("in use")); // readers share
     EXPECT_THROW(label::SaveLabelFile(PathOf("busy.vbr"), "new"), platform::EFCreateError);
     EXPECT_EQ(Bytes("busy.vbr"), QByteArray("in use"));
 }
@@ -157,7 +167,7 @@ TEST_F(LabelFilesTest, LockedFilesAreLeftAlone) {
 TEST_F(LabelFilesTest, StandardLabelIsTheSameFileBothWays) {
     EXPECT_FALSE(QDir(label::LabelFolder()).exists());
     EXPECT_TRUE(label::StandardLabelPath().startsWith(PathOf("data/")));
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(); }),
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
               "Cannot open file " + label::StandardLabelPath());
 
     const QString before = QDir::currentPath();
@@ -165,11 +175,107 @@ TEST_F(LabelFilesTest, StandardLabelIsTheSameFileBothWays) {
     QDir::setCurrent(PathOf("one"));
     label::SaveStandardLabel(QStringLiteral("Standard\r\nvobrin"));
     QDir::setCurrent(PathOf("two"));
-    const QString loaded = label::LoadStandardLabel();
+    const QString loaded = label::LoadStandardLabel(kLimit);
     QDir::setCurrent(before);
     EXPECT_EQ(loaded, QStringLiteral("Standard\r\nvobrin"));
     EXPECT_TRUE(QFile::exists(label::StandardLabelPath()));
     EXPECT_FALSE(QFile::exists(PathOf("one/standard.vbr")));
+}
+
+// Where the standard label lives, by the XDG base directory rule.
+TEST_F(LabelFilesTest, StandardFolderFollowsTheXdgRule) {
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    struct Case {
+        const char* dataHome; // nullptr: unset
+        const char* home;
+        QString folder;
+    } cases[] = {
+        {"relative/data", "/h", "/h/.local/share/Vobrin"},
+        {nullptr, "/h", "/h/.local/share/Vobrin"},
+        {"/x/data/", "/h", "/x/data/Vobrin"},
+        {nullptr, "/", "/.local/share/Vobrin"},
+        {nullptr, nullptr, ""},
+        {nullptr, "relative", ""},
+    };
+    for (const Case& c : cases) {
+        c.dataHome ? qputenv("XDG_DATA_HOME", c.dataHome) : qunsetenv("XDG_DATA_HOME");
+        c.home ? qputenv("HOME", c.home) : qunsetenv("HOME");
+        EXPECT_EQ(label::LabelFolder(), c.folder) << c.dataHome << " " << c.home;
+    }
+    // No home: a clear failure both ways, and nothing written into the current directory.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
+              QStringLiteral("Cannot create file ~/.local/share/Vobrin/standard.vbr"));
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
+              QStringLiteral("Cannot open file ~/.local/share/Vobrin/standard.vbr"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// Folders are made only below a folder that is not read-only, whoever runs the program.
+TEST_F(LabelFilesTest, StandardFolderIsNotMadeInAReadOnlyFolder) {
+    ASSERT_TRUE(QDir().mkpath(PathOf("shut")));
+    QFile::setPermissions(PathOf("shut"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_DATA_HOME", PathOf("shut/deep/data").toLocal8Bit());
+    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
+              "Cannot create file " + PathOf("shut/deep/data/Vobrin/standard.vbr"));
+    QFile::setPermissions(PathOf("shut"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(QDir(PathOf("shut/deep")).exists());
+}
+
+// A FIFO, a socket or a device is no label file: refused at once, never waited on, on loading
+// and on saving alike. A FIFO without a writer would block a plain open for ever, so the load
+// runs apart and the test fails, rather than hangs, when it waits.
+TEST_F(LabelFilesTest, OnlyPlainFilesAreOpened) {
+    ASSERT_EQ(mkfifo(PathOf("fifo.vbr").toLocal8Bit().constData(), 0644), 0);
+    const int unixSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = PathOf("socket.vbr").toLocal8Bit();
+    ASSERT_LT(socketPath.size(), qsizetype(sizeof(address.sun_path)));
+    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+    ASSERT_EQ(bind(unixSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), PathOf("zero.vbr")));
+
+    for (const QString& name : {PathOf("fifo.vbr"), PathOf("socket.vbr"), PathOf("zero.vbr"),
+                                QStringLiteral("/dev/null"), dir_.path()}) {
+        auto load = std::async(std::launch::async, [&] {
+            return MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(name, kLimit); });
+        });
+        if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            QFile writer(PathOf("fifo.vbr")); // lets a blocked open go on, so the suite ends
+            writer.open(QIODevice::WriteOnly);
+            load.wait();
+            FAIL() << "the load waited on " << name.toStdString();
+        }
+        EXPECT_EQ(load.get(), "Cannot open file " + name);
+    }
+    for (const QString& name : {PathOf("fifo.vbr"), PathOf("socket.vbr")}) {
+        auto save = std::async(std::launch::async, [&] {
+            return MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(name, "x"); });
+        });
+        ASSERT_EQ(save.wait_for(std::chrono::seconds(10)), std::future_status::ready) << name.toStdString();
+        EXPECT_EQ(save.get(), "Cannot create file " + name);
+    }
+    close(unixSocket);
+}
+
+// A file larger than the text asked for is not read whole: the text comes back cut one byte
+// past the limit, for the editor to refuse. A text that ends at a NUL within the limit loads.
+TEST_F(LabelFilesTest, ReadsNoMoreThanOneBytePastTheLimit) {
+    {
+        QFile huge(PathOf("huge.vbr"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(QByteArray(100, 'x'));
+        ASSERT_TRUE(huge.resize(qint64(1) << 30)); // a sparse GiB: NULs after the text
+    }
+    EXPECT_EQ(label::LoadLabelFile(PathOf("huge.vbr"), 1000), QString(100, QLatin1Char('x')));
+    Put("long.vbr", QByteArray(5000, 'y'));
+    EXPECT_EQ(label::LoadLabelFile(PathOf("long.vbr"), 1000), QString(1001, QLatin1Char('y')));
+    EXPECT_EQ(label::LoadLabelFile(PathOf("long.vbr"), 5000), QString(5000, QLatin1Char('y')));
 }
 
 } // namespace

@@ -203,7 +203,7 @@ TEST_F(FilesTest, AnyTextTheEditorAcceptsSavesAndLoadsBack) {
         QFile saved(PathOf("p.vbr"));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.size(), memo.TextLength()) << round;
-        EXPECT_EQ(label::LoadLabelFile(PathOf("p.vbr")), memo.Text()) << round;
+        EXPECT_EQ(label::LoadLabelFile(PathOf("p.vbr"), platform::TMemo::kCapacity), memo.Text()) << round;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }

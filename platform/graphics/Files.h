@@ -1,0 +1,44 @@
+#pragma once
+// What every file the program writes or reads has in common: the read-only mark, and opening a
+// file without waiting on anything that is not a plain file.
+
+#include <QFileInfo>
+#include <QString>
+#include <utility>
+
+namespace platform {
+
+// A file or folder without its owner's write permission is read-only, also to root: the mark
+// protects a label or a printed sheet from being replaced by mistake.
+bool IsReadOnly(const QFileInfo& info);
+
+// An open file descriptor, closed when it goes.
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle& operator=(FileHandle&&) = delete;
+    int Fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Opens a regular file for reading. A FIFO, socket or device is refused at once, without the
+// wait that opening a FIFO would mean; so is a folder. Relative names are taken from the
+// current directory.
+FileHandle OpenRegularFile(const QString& fileName);
+
+// Takes a lock other programs that lock the same way respect (shared to read, exclusive to
+// write); false at once when another holds a lock in the way.
+bool LockFile(const FileHandle& file, bool exclusive);
+
+// Creates a folder and any missing folders above it. Fails when the nearest folder that exists
+// is read-only, whoever runs the program, or when any step cannot be made.
+bool MakeFolder(const QString& path);
+
+} // namespace platform
