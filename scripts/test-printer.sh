@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Starts the local CUPS server and makes a test queue that refuses every job. Idempotent.
+# Starts the local CUPS server and makes the tests' own queues. Idempotent.
+#   vobrin-test-refusing  refuses every job
+#   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
 set -euo pipefail
 running() { /usr/bin/lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 if ! running; then
@@ -7,9 +9,16 @@ if ! running; then
     for _ in $(seq 100); do running && break; sleep 0.1; done
 fi
 running || { echo "test-printer: the CUPS server did not start" >&2; exit 1; }
+# A raw queue (no driver), so no filter runs; its device is never reached.
+make_queue() {
+    /usr/sbin/lpadmin -p "$1" -E -v file:///dev/null -m raw 2>/dev/null ||
+        /usr/sbin/lpadmin -p "$1" -E -v ipp://localhost/printers/nowhere
+}
 if ! /usr/bin/lpstat -p vobrin-test-refusing >/dev/null 2>&1; then
-    # A raw queue (no driver), so no filter runs; the file device is never reached.
-    /usr/sbin/lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw 2>/dev/null ||
-        /usr/sbin/lpadmin -p vobrin-test-refusing -E -v ipp://localhost/printers/nowhere
+    make_queue vobrin-test-refusing
     /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
+fi
+if ! /usr/bin/lpstat -p vobrin-test-held >/dev/null 2>&1; then
+    make_queue vobrin-test-held
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" vobrin-test-held
 fi

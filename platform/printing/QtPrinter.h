@@ -32,6 +32,8 @@ private:
     // resolution where it has one of at least 300 and no 600.
     int JobResolution() const;
     void CheckPrintable() const;
+    QByteArray PageAsPdf(const PageCanvas& canvas);
+    void Submit(const QString& spoolFile);
     void KeepWindowResponsive();
 
     QPrinter printer_{QPrinter::HighResolution};

@@ -1,0 +1,145 @@
+// What a print writes is checked: a failed write is an error naming its cause, an older PDF stays
+// as it was, and an incomplete spool file never reaches a queue.
+#include "platform/graphics/Exceptions.h"
+#include "platform/printing/QtPrinter.h"
+#include "print/PrintCommand.h"
+#include "support/Pdf.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Files the process writes may grow to `bytes` and no further while it lives: a full disk
+// as far as the writer can tell, failing with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : oldSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldSignal_)(int);
+};
+
+class OutputTest : public TempDirTest {
+protected:
+    QString PrintError() {
+        ScriptedPrintDialog confirm(true);
+        try {
+            print::PrintLabels({confirm, printer, lines, labelFont, [] { return 250; }, [] { return true; }});
+        } catch (const platform::EPrinter& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<printed>");
+    }
+    QByteArray Bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    platform::QtPrinter printer;
+    platform::TFont labelFont;
+    platform::TStringList lines{QStringLiteral("Hindbærsyltetøj\r\n2026")};
+};
+
+TEST_F(OutputTest, PdfThatCannotBeWrittenWholeIsAnErrorAndKeepsTheOldFile) {
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setOutputFileName(PathOf("sheet.pdf"));
+    {
+        QFile old(PathOf("sheet.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old sheet");
+    }
+    QString message;
+    {
+        const FileSizeLimit full(1024);
+        message = PrintError();
+    }
+    EXPECT_EQ(message, QStringLiteral("File too large"));
+    EXPECT_EQ(Bytes(PathOf("sheet.pdf")), QByteArray("the old sheet"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"sheet.pdf"});
+    EXPECT_FALSE(printer.Printing());
+
+    EXPECT_EQ(PrintError(), QStringLiteral("<printed>")); // and the next print works
+    EXPECT_EQ(PdfPageCount(PathOf("sheet.pdf")), 1);
+    EXPECT_TRUE(Bytes(PathOf("sheet.pdf")).trimmed().endsWith("%%EOF"));
+}
+
+// The read-only mark holds for a PDF target as for a label, also when root prints.
+TEST_F(OutputTest, ReadOnlyPdfTargetIsNotReplaced) {
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setOutputFileName(PathOf("kept.pdf"));
+    {
+        QFile old(PathOf("kept.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    QFile::setPermissions(PathOf("kept.pdf"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(PrintError(), QStringLiteral("Printer selected is not valid"));
+    EXPECT_EQ(Bytes(PathOf("kept.pdf")), QByteArray("kept"));
+
+    ASSERT_EQ(mkfifo(PathOf("fifo.pdf").toLocal8Bit().constData(), 0644), 0);
+    printer.Device().setOutputFileName(PathOf("fifo.pdf"));
+    EXPECT_EQ(PrintError(), QStringLiteral("Printer selected is not valid"));
+}
+
+// The tests' held queue keeps its jobs stopped, so what was sent can be read back.
+class HeldQueueTest : public OutputTest {
+protected:
+    HeldQueueTest() {
+        printer.Device().setOutputFormat(QPrinter::NativeFormat);
+        printer.Device().setPrinterName(kQueue);
+        Cancel();
+    }
+    ~HeldQueueTest() override { Cancel(); }
+    static void Cancel() { QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), kQueue}); }
+    static QStringList Jobs() {
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue});
+        lpstat.waitForFinished();
+        return QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static inline const QString kQueue = QStringLiteral("vobrin-test-held");
+};
+
+TEST_F(HeldQueueTest, IncompleteSpoolFileIsNeverSubmitted) {
+    ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: run scripts/test-printer.sh";
+    QString message;
+    {
+        const FileSizeLimit full(1024);
+        message = PrintError();
+    }
+    EXPECT_EQ(message, QStringLiteral("File too large"));
+    EXPECT_EQ(Jobs(), QStringList());
+    EXPECT_FALSE(printer.Printing());
+
+    // The next print sends one whole PDF.
+    EXPECT_EQ(PrintError(), QStringLiteral("<printed>"));
+    const QStringList jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    const QString id = jobs.first().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1);
+    const QString spooled =
+        QStringLiteral("/var/spool/cups/d%1-001").arg(id.toInt(), 5, 10, QLatin1Char('0'));
+    if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by root only";
+    const QByteArray sent = Bytes(spooled);
+    EXPECT_TRUE(sent.startsWith("%PDF-"));
+    EXPECT_TRUE(sent.trimmed().endsWith("%%EOF"));
+}
+
+} // namespace
