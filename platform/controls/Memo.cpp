@@ -109,21 +109,33 @@ void TMemo::AppendRowsOf(const QTextBlock& block, std::vector<Row>& rows) const 
     document()->documentLayout()->blockBoundingRect(
         block); // lays the block out, also far below the visible rows
     const QTextLayout* lines = block.layout();
-    if (lines->lineCount() == 0) rows.push_back({block, 0, 0});
-    for (int i = 0; i < lines->lineCount(); ++i)
-        rows.push_back({block, lines->lineAt(i).textStart(), lines->lineAt(i).textLength()});
+    if (lines->lineCount() == 0) rows.push_back({block, 0, 0, {}});
+    const QString text = block.text(); // made anew at every call: once per block, not per row
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const QTextLine line = lines->lineAt(i);
+        rows.push_back({block, line.textStart(), line.textLength(),
+                        text.mid(line.textStart(), std::min(line.textLength(), kMaxLineRead))});
+    }
 }
 
 // After a write inside one block only that block's rows change: finding every row anew after
 // each write would make the print's write-back quadratic in the number of rows.
-void TMemo::RelayoutRowsOf(const QTextBlock& block) {
-    const auto sameBlock = [&](const Row& row) { return row.block == block; };
-    const auto first = std::find_if(rows_.begin(), rows_.end(), sameBlock);
-    const auto last = std::find_if_not(first, rows_.end(), sameBlock);
+void TMemo::RelayoutRowsOf(int index) {
+    const QTextBlock block = rows_[index].block;
+    auto first = rows_.begin() + index;
+    while (first != rows_.begin() && (first - 1)->block == block)
+        --first;
+    auto last = rows_.begin() + index + 1;
+    while (last != rows_.end() && last->block == block)
+        ++last;
     std::vector<Row> fresh;
     AppendRowsOf(block, fresh);
+    if (fresh.size() == static_cast<std::size_t>(last - first)) {
+        std::move(fresh.begin(), fresh.end(), first); // the usual case: no row moves
+        return;
+    }
     const auto at = rows_.erase(first, last);
-    rows_.insert(at, fresh.begin(), fresh.end());
+    rows_.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
 }
 
 int TMemo::RowLines::Count() const {
@@ -135,8 +147,7 @@ int TMemo::RowLines::Count() const {
 QString TMemo::RowLines::Get(int index) const {
     const auto& rows = memo_.Rows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return {};
-    const Row& row = rows[index];
-    return row.block.text().mid(row.start, std::min(row.length, kMaxLineRead));
+    return rows[index].text;
 }
 
 void TMemo::RowLines::Put(int index, const QString& text) {
@@ -155,7 +166,7 @@ void TMemo::RowLines::Put(int index, const QString& text) {
     memo_.keepRows_ = !written.contains(QLatin1Char('\n')); // a written break makes new blocks
     cursor.insertText(written);
     memo_.keepRows_ = false;
-    if (memo_.rowsValid_) memo_.RelayoutRowsOf(row.block);
+    if (memo_.rowsValid_) memo_.RelayoutRowsOf(index);
     memo_.setTextCursor(cursor);
 }
 

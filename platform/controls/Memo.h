@@ -46,6 +46,7 @@ private:
         QTextBlock block;
         int start;
         int length;
+        QString text; // what Get reads: at most kMaxLineRead characters
     };
     class RowLines : public TStrings {
     public:
@@ -61,7 +62,7 @@ private:
 
     const std::vector<Row>& Rows() const;
     void AppendRowsOf(const QTextBlock& block, std::vector<Row>& rows) const;
-    void RelayoutRowsOf(const QTextBlock& block);
+    void RelayoutRowsOf(int index);
     void FontChanged();
     // Whether an input can replace the selection: every character storable, and the text
     // within the capacity as a save stores it.

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-PageCanvas::PageCanvas(QPaintDevice& device, TFont& font, std::function<void()> idle)
-    : device_(device), font_(font), idle_(std::move(idle)) {
+PageCanvas::PageCanvas(QPaintDevice& device, TFont& font, QRect page, std::function<void()> idle)
+    : device_(device), font_(font), page_(page), idle_(std::move(idle)) {
     font_.OnChange = [this] { metrics_.reset(); };
 }
 
@@ -31,14 +31,24 @@ int PageCanvas::TextHeight(const QString&) {
 }
 
 void PageCanvas::TextOut(int x, int y, const QString& text) {
-    Cell();
-    drawing_.push_back(Text{x, y, metrics_->horizontalAdvance(text), text, fonts_.size() - 1});
+    const int cellHeight = Cell().cellHeight;
     Idle();
+    // Below or right of the paper, no width is needed to know the text is off it.
+    if (!page_.isNull() && (y > page_.bottom() || x > page_.right() || y + cellHeight <= page_.top())) return;
+    const int width = metrics_->horizontalAdvance(text);
+    if (!page_.isNull() && x + width <= page_.left()) return;
+    drawing_.push_back(Text{x, y, width, text, fonts_.size() - 1});
 }
 
 void PageCanvas::Polyline(const std::vector<QPoint>& points) {
-    drawing_.push_back(Lines{points});
     Idle();
+    if (!page_.isNull() && !points.empty()) {
+        QRect bounds(points.front(), points.front());
+        for (const QPoint& p : points)
+            bounds |= QRect(p, p);
+        if (!bounds.intersects(page_)) return;
+    }
+    drawing_.push_back(Lines{points});
 }
 
 void PageCanvas::Idle() {

@@ -6,6 +6,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <QFontMetrics>
+#include <QRect>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -18,7 +19,9 @@ namespace platform {
 class PageCanvas : public TCanvas {
 public:
     // `font` is the canvas font and outlives the canvas; `idle` runs now and then while drawing.
-    PageCanvas(QPaintDevice& device, TFont& font, std::function<void()> idle = {});
+    // `page` is the paper in canvas coordinates: what lies wholly outside it would be lost on
+    // paper, so it is not kept (a null rectangle keeps everything).
+    PageCanvas(QPaintDevice& device, TFont& font, QRect page, std::function<void()> idle = {});
     ~PageCanvas() override;
     PageCanvas(const PageCanvas&) = delete;
     PageCanvas& operator=(const PageCanvas&) = delete;
@@ -31,6 +34,8 @@ public:
 
     // Draws everything drawn so far onto the page.
     void Replay(QPainter& painter) const;
+    // How many texts and lines are kept for the page.
+    std::size_t ItemsKept() const { return drawing_.size(); }
 
 private:
     struct Text {
@@ -47,6 +52,7 @@ private:
 
     QPaintDevice& device_;
     TFont& font_;
+    QRect page_;
     std::function<void()> idle_;
     std::vector<CellFont> fonts_;
     std::optional<QFontMetrics> metrics_; // of fonts_.back(); reset when the font changes

@@ -98,7 +98,11 @@ void QtPrinter::BeginDoc() {
     printer_.setDocName(QString());
     printer_.setFullPage(false);
     font_.SetPixelsPerInch(printer_.resolution());
-    canvas_ = std::make_unique<PageCanvas>(printer_, font_, [this] { KeepWindowResponsive(); });
+    // The paper, in coordinates whose origin is the printable area's top left corner.
+    const QPageLayout layout = printer_.pageLayout();
+    const QRect paper = layout.fullRectPixels(printer_.resolution())
+                            .translated(-layout.paintRectPixels(printer_.resolution()).topLeft());
+    canvas_ = std::make_unique<PageCanvas>(printer_, font_, paper, [this] { KeepWindowResponsive(); });
     sinceEvents_.start();
 }
 
