@@ -10,6 +10,7 @@ packages=(
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back
+    clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
 )
 
 missing=()
