@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 
 #include "vobrin.xpm"
@@ -58,6 +60,28 @@ std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
 void ShowStartupBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.exec();
+}
+
+namespace {
+// Qt ends the process with abort() when it cannot reach a display; the program ends with a
+// sentence and exit code 1 instead.
+void NoDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    std::fprintf(stderr, "vobrin: der er ingen skærm at vise vinduet på (%s)\n", qPrintable(message));
+    std::_Exit(1);
+}
+} // namespace
+
+int Main(const char* programName) {
+    int qtArgc = 1;
+    char* qtArgv[] = {const_cast<char*>(programName), nullptr};
+    const QtMessageHandler previous = qInstallMessageHandler(NoDisplay);
+    QApplication application(qtArgc, qtArgv);
+    qInstallMessageHandler(previous);
+    return Run(CreateMainForm, ShowStartupBox);
 }
 
 int Run(FormFactory createForm, StartupBox startupBox) {

@@ -18,6 +18,11 @@ using StartupBox = std::function<void(const QString& caption, const QString& tex
 // "Exception <class> in module <file> at <address>.\n<message>[.]"
 QString StartupFailureText(std::exception_ptr failure, const QString& module);
 
+// The program: Qt is given the program's name and nothing else of the command line, which the
+// program does not read. Without a display to show the window on, it says so on standard error
+// and ends with exit code 1.
+int Main(const char* programName);
+
 // Runs the program on an existing QApplication and returns its exit code.
 int Run(FormFactory createForm, StartupBox startupBox);
 

@@ -1,8 +1,5 @@
 #include "Startup.h"
 
-#include <QApplication>
-
-int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    return app::Run(app::CreateMainForm, app::ShowStartupBox);
+int main(int, char** argv) {
+    return app::Main(argv[0]);
 }

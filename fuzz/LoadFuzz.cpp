@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     {
         QFile file(fixture->in);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) Fail("cannot write the input");
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            Fail("cannot write the input");
     }
     QByteArray expected = bytes;
     if (const qsizetype nul = expected.indexOf('\0'); nul >= 0) expected.truncate(nul);

@@ -36,7 +36,9 @@ void ApplyHints(QWidget* window) {
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
-        w->setToolTip(HintToShow(w));
+        // Hints are the window's controls'; a drop-down menu is a window of its own and has none.
+        const bool popup = w != window && w->window() != window;
+        w->setToolTip(popup ? QString() : HintToShow(w));
         w->setToolTipDuration(kHintShownMs);
     }
 }
@@ -45,6 +47,9 @@ bool HintOnce::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     const auto* widget = static_cast<const QWidget*>(watched);
     if (event->type() == QEvent::Enter && HintOwner(widget) != shownOwner_) shownOwner_ = nullptr;
+    // Qt sends Leave to every widget the pointer leaves, the owner itself included, but no Enter
+    // to a parent it comes back to: leaving the owner is what ends the visit.
+    if (event->type() == QEvent::Leave && widget == shownOwner_) shownOwner_ = nullptr;
     if (event->type() == QEvent::ToolTip) {
         const QWidget* owner = HintOwner(widget);
         if (owner && owner == shownOwner_) return true;

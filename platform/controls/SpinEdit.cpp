@@ -1,6 +1,7 @@
 #include "SpinEdit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
@@ -38,9 +39,13 @@ TSpinEdit::TSpinEdit(int minValue, int maxValue, int value, QWidget* parent)
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);
     SetValue(value);
+    // An arrow steps when it is pressed, and again at each repeat while it is held: Qt emits
+    // pressed() for both.
     for (auto [button, delta] : {std::pair{up_, 1}, std::pair{down_, -1}}) {
-        connect(button, &QToolButton::pressed, edit_, [this] { edit_->setFocus(Qt::MouseFocusReason); });
-        connect(button, &QToolButton::clicked, this, [this, delta = delta] { Step(delta); });
+        connect(button, &QToolButton::pressed, this, [this, delta = delta] {
+            edit_->setFocus(Qt::MouseFocusReason);
+            Step(delta);
+        });
     }
 }
 
@@ -72,6 +77,16 @@ void TSpinEdit::resizeEvent(QResizeEvent*) {
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != edit_) return false;
     if (event->type() == QEvent::FocusOut) {
+        // Only a move to another control of the window applies the bounds; a menu, a popup, a
+        // dialog or another window taking the focus for a while does not.
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::PopupFocusReason:
+        case Qt::ActiveWindowFocusReason:
+        case Qt::MenuBarFocusReason:
+            return false;
+        default:
+            break;
+        }
         const std::optional<int> value = Integer();
         if (value && (*value < min_ || *value > max_)) SetValue(*value);
         return false;

@@ -4,6 +4,7 @@
 #include "ui/Vobrin32.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -62,6 +63,43 @@ TEST(Startup, EveryRoadOutEndsWithZero) {
         EXPECT_EQ(saveAs, QStringLiteral("Gem som")); // Qt's own dialogs speak Danish
     }
     EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
+}
+
+// The program itself, started as a user starts it.
+class ProgramTest : public ::testing::Test {
+protected:
+    // Starts the program without a display; true when it still runs after a while.
+    bool StillRuns(const QStringList& arguments, const QString& platform) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VOBRIN_EXECUTABLE), arguments);
+        EXPECT_TRUE(program.waitForStarted());
+        if (program.waitForFinished(2000)) return false;
+        program.kill();
+        program.waitForFinished();
+        return true;
+    }
+    QProcess program;
+};
+
+// Without a display the program says so and ends with 1, not with Qt's abort.
+TEST_F(ProgramTest, WithoutADisplayEndsWithOneAndASentence) {
+    EXPECT_FALSE(StillRuns({}, QStringLiteral("xcb")));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains(
+        "vobrin: der er ingen sk\xc3\xa6rm at vise vinduet p\xc3\xa5"));
+}
+
+// The command line does not reach Qt: "-platform xcb" would end the program for want of a
+// display, and the program goes on running on the platform its environment names.
+TEST_F(ProgramTest, ReadsNoCommandLine) {
+    EXPECT_TRUE(StillRuns({QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-reverse")},
+                          QStringLiteral("offscreen")))
+        << program.readAllStandardError().toStdString();
 }
 
 } // namespace

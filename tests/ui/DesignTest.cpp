@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +183,39 @@ TEST_F(FormTest, HintsByTheTwoWalks) {
         EXPECT_EQ(platform::HintToShow(control), text) << control->metaObject()->className();
         EXPECT_EQ(control->toolTip(), text);
     }
+    // No item of the menu has a hint, nor has a drop-down menu itself.
+    for (QMenu* menu : {form->Filer1, form->Indstillinger1}) {
+        EXPECT_EQ(menu->toolTip(), QString());
+        for (QAction* item : menu->actions())
+            EXPECT_EQ(item->toolTip(), item->text().remove(QLatin1Char('&')))
+                << "Qt's own: the plain caption";
+    }
+}
+
+// With the events Qt sends for a real pointer: a hint shows on a control after a rest, and after
+// the pointer has been on bare window it shows again on the same control. Over an open menu no
+// hint shows.
+TEST_F(FormTest, HintsWithARealPointer) {
+    qApp->installEventFilter(new platform::HintOnce(form.get()));
+    ShowActive();
+    const auto restOn = [&](QWidget* widget, QPoint at, int ms) {
+        QTest::mouseMove(widget, at);
+        QTest::qWait(ms);
+    };
+    restOn(form->BitBtn1, {20, 12}, 900);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Afslut programmet"));
+    restOn(form->centralWidget(), {50, 112}, 300); // bare green
+    restOn(form->BitBtn1, {22, 14}, 900);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Afslut programmet"));
+
+    QToolTip::hideText();
+    form->Filer1->popup(form->mapToGlobal(QPoint(10, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Filer1));
+    restOn(form->Filer1, {30, 10}, 900);
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+    form->Filer1->hide();
 }
 
 } // namespace

@@ -143,4 +143,50 @@ TEST_F(FormTest, CopyCountFieldRules) {
     EXPECT_EQ(QApplication::focusWidget(), spin->Edit()); // clicking an arrow moves the focus in
 }
 
+// A menu, an error box or another window taking the focus leaves the typed count as it is;
+// moving to another control of the window brings it into 1..250.
+TEST_F(FormTest, CopyCountIsBoundedOnlyWhenTheFocusMovesToAnotherControl) {
+    ShowActive();
+    platform::TSpinEdit* spin = form->SpinEdit1;
+    spin->Edit()->setFocus();
+    spin->Edit()->setText(QStringLiteral("999"));
+    QTest::keyClick(spin->Edit(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_EQ(QApplication::activePopupWidget(), form->Filer1);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(spin->Text(), QStringLiteral("999"));
+
+    spin->Edit()->setText(QStringLiteral("0"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(spin->Text(), QStringLiteral("0"));
+    other.close();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(spin->Text(), QStringLiteral("0"));
+
+    spin->Edit()->setFocus();
+    QTest::keyClick(spin->Edit(), Qt::Key_Tab);
+    EXPECT_EQ(spin->Text(), QStringLiteral("1"));
+}
+
+// An arrow steps when pressed, then repeats after 400 ms every 100 ms while it is held.
+TEST_F(FormTest, SpinArrowsStepOnPressAndRepeat) {
+    ShowActive();
+    platform::TSpinEdit* spin = form->SpinEdit1;
+    spin->SetValue(10);
+    QTest::mousePress(spin->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(spin->Text(), QStringLiteral("11"));
+    QTest::qWait(300);
+    EXPECT_EQ(spin->Text(), QStringLiteral("11"));
+    QTest::qWait(380); // 680 ms held: repeats at 400, 500 and 600 ms
+    QTest::mouseRelease(spin->UpButton(), Qt::LeftButton);
+    EXPECT_GE(spin->Value(), 13);
+    EXPECT_LE(spin->Value(), 15);
+    const int held = spin->Value();
+    QTest::qWait(200);
+    EXPECT_EQ(spin->Value(), held); // nothing after the release
+}
+
 } // namespace
