@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPrintDialog;
+class QPrinter;
+
 namespace platform {
 
 class QtPrinter;
@@ -15,6 +18,11 @@ class QtPrintDialog : public TPrintDialog {
 public:
     QtPrintDialog(QtPrinter& printer, QWidget* parent);
     bool Execute() override;
+
+    // What Execute shows, apart from the modal run itself: no choice of pages, and, once the
+    // dialog shows, the last destination chosen, a PDF file included.
+    static void Configure(QPrintDialog& dialog);
+    static void AfterShown(QPrintDialog& dialog, const QString& lastPdf); // lastPdf: empty for a queue
 
 private:
     QtPrinter& printer_;

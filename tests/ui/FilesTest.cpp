@@ -2,12 +2,17 @@
 #include "FormFixture.h"
 #include "label/LabelFiles.h"
 #include "platform/controls/FileDialogs.h"
+#include "platform/controls/QtPrintDialog.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -215,6 +220,35 @@ TEST(TestHome, DialogHistoryStaysInTheTestsOwnFolder) {
     EXPECT_TRUE(QDir::homePath().startsWith(QDir::tempPath() + QLatin1Char('/')));
     { QFileDialog dialog; }
     EXPECT_TRUE(QFile::exists(config + QStringLiteral("/QtProject.conf")));
+}
+
+} // namespace
+
+namespace {
+
+// What the print dialog is given, without running it: no choice of pages, and a PDF file chosen
+// last is where it opens again.
+TEST(QtPrintDialog, OffersNoPagesAndOpensOnTheLastDestination) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir::tempPath() + QStringLiteral("/sidst.pdf"));
+    const QString lastPdf = printer.outputFileName();
+    QPrintDialog dialog(&printer);
+    platform::QtPrintDialog::Configure(dialog);
+    dialog.show();
+    QApplication::processEvents();
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(printers, nullptr);
+    platform::QtPrintDialog::AfterShown(dialog, lastPdf);
+    for (const char* name : {"printRange", "pagesRadioButton", "printCurrentPage", "printSelection"}) {
+        auto* choice = dialog.findChild<QRadioButton*>(QLatin1String(name));
+        ASSERT_NE(choice, nullptr) << name;
+        EXPECT_FALSE(choice->isEnabled()) << name;
+    }
+    EXPECT_EQ(printers->currentText(), QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+    dialog.accept(); // what confirming does to the printer
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), QDir::tempPath() + QStringLiteral("/sidst.pdf"));
 }
 
 } // namespace
