@@ -2,7 +2,9 @@
 # Starts the local CUPS server and makes the tests' own queues. Idempotent.
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
+#   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 running() { /usr/bin/lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 if ! running; then
     /usr/sbin/cupsd
@@ -21,4 +23,9 @@ fi
 if ! /usr/bin/lpstat -p vobrin-test-held >/dev/null 2>&1; then
     make_queue vobrin-test-held
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" vobrin-test-held
+fi
+if ! /usr/bin/lpstat -p vobrin-test-300dpi >/dev/null 2>&1; then
+    /usr/sbin/lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
+        -P "$here/ppd/vobrin-test-300dpi.ppd" 2>/dev/null
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" vobrin-test-300dpi
 fi

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -102,20 +103,27 @@ TEST_F(OutputTest, ReadOnlyPdfTargetIsNotReplaced) {
 // The tests' held queue keeps its jobs stopped, so what was sent can be read back.
 class HeldQueueTest : public OutputTest {
 protected:
-    HeldQueueTest() {
+    explicit HeldQueueTest(QString queue = QStringLiteral("vobrin-test-held")) : kQueue(std::move(queue)) {
         printer.Device().setOutputFormat(QPrinter::NativeFormat);
         printer.Device().setPrinterName(kQueue);
         Cancel();
     }
     ~HeldQueueTest() override { Cancel(); }
-    static void Cancel() { QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), kQueue}); }
-    static QStringList Jobs() {
+    void Cancel() { QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), kQueue}); }
+    QStringList Jobs() {
         QProcess lpstat;
         lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue});
         lpstat.waitForFinished();
         return QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    static inline const QString kQueue = QStringLiteral("vobrin-test-held");
+    // The file the one job on the queue was sent as.
+    QString SpooledFile() {
+        const QStringList jobs = Jobs();
+        if (jobs.size() != 1) return {};
+        const QString id = jobs.first().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1);
+        return QStringLiteral("/var/spool/cups/d%1-001").arg(id.toInt(), 5, 10, QLatin1Char('0'));
+    }
+    const QString kQueue;
 };
 
 TEST_F(HeldQueueTest, IncompleteSpoolFileIsNeverSubmitted) {
@@ -140,6 +148,37 @@ TEST_F(HeldQueueTest, IncompleteSpoolFileIsNeverSubmitted) {
     const QByteArray sent = Bytes(spooled);
     EXPECT_TRUE(sent.startsWith("%PDF-"));
     EXPECT_TRUE(sent.trimmed().endsWith("%%EOF"));
+}
+
+// A queue whose driver offers 300 dpi and no 600 prints at 300: 4 pkt is a 17-pixel cell with
+// a frame margin of 4, and the sheet's pixel measures are that printer's pixels.
+class LowResolutionQueueTest : public HeldQueueTest {
+protected:
+    LowResolutionQueueTest() : HeldQueueTest(QStringLiteral("vobrin-test-300dpi")) {}
+};
+
+TEST_F(LowResolutionQueueTest, PrintsAtTheQueuesOwnResolution) {
+    ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: run scripts/test-printer.sh";
+    lines = platform::TStringList(QStringLiteral("Alpha"));
+    ScriptedPrintDialog confirm(true);
+    print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return true; }});
+    EXPECT_EQ(printer.Device().resolution(), 300);
+    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 300);
+    EXPECT_EQ(printer.CanvasFont().Height(), 17);
+    EXPECT_EQ(-printer.CanvasFont().Size(), 4);
+
+    const QString spooled = SpooledFile();
+    ASSERT_FALSE(spooled.isEmpty());
+    if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by root only";
+    QFile::copy(spooled, PathOf("sent.pdf"));
+    const QPoint origin = printer.Device().pageLayout().paintRectPixels(300).topLeft();
+    bool found = false;
+    for (const PdfWord& word : PdfWords(PathOf("sent.pdf"))) {
+        if (word.text != QStringLiteral("Alpha")) continue;
+        found = true;
+        EXPECT_NEAR(word.xMin, (origin.x() + 100) * 72.0 / 300, 0.5); // 100 printer pixels in
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace
