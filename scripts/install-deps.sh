@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
+    xvfb openbox                                   # the window under a real X server and window manager
 )
 
 missing=()

@@ -10,10 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace platform {
 
 namespace {
+
+constexpr int kFrameWatchMs = 20;
+constexpr int kFrameWaitMs = 2000;
 
 QString CaptionWithUnderline(const QString& caption) {
     const qsizetype mark = caption.indexOf(QLatin1Char('&'));
@@ -47,7 +51,22 @@ QLabel* TForm::MakeLabel(const QString& caption, QWidget* parent) {
 
 void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!placed_) PlaceOnScreen();
+    if (placed_) return;
+    PlaceOnScreen();
+    // A window manager adds its frame after the window is mapped and says how thick it is only
+    // then: the window is placed again once, as soon as a frame shows. Without a window manager
+    // there is no frame and the first placing stands.
+    auto* watch = new QTimer(this);
+    watch->setInterval(kFrameWatchMs);
+    connect(watch, &QTimer::timeout, this, [this, watch, checks = 0]() mutable {
+        const bool framed = frameGeometry().size() != geometry().size();
+        if (framed) PlaceOnScreen();
+        if (framed || ++checks * kFrameWatchMs >= kFrameWaitMs) {
+            watch->stop();
+            watch->deleteLater();
+        }
+    });
+    watch->start();
 }
 
 // The outer size with the frame, centred on the screen, never above or left of it.
