@@ -94,7 +94,7 @@ int Run(FormFactory createForm, StartupBox startupBox) {
         QApplication::setWindowIcon(QIcon(QPixmap(vobrin_xpm)));
         UseDanishQtTexts();
         platform::InstallHintTiming();
-        qApp->installEventFilter(new platform::HintOnce(qApp));
+        qApp->installEventFilter(new platform::HintRules(qApp));
         form = createForm(printer);
     } catch (...) {
         startupBox(QStringLiteral("Application Error"),

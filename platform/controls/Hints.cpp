@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QProxyStyle>
+#include <QToolTip>
 #include <QWidget>
 
 namespace platform {
@@ -43,13 +45,24 @@ void ApplyHints(QWidget* window) {
     }
 }
 
-bool HintOnce::eventFilter(QObject* watched, QEvent* event) {
+bool HintRules::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     const auto* widget = static_cast<const QWidget*>(watched);
     if (event->type() == QEvent::Enter && HintOwner(widget) != shownOwner_) shownOwner_ = nullptr;
     // Qt sends Leave to every widget the pointer leaves, the owner itself included, but no Enter
     // to a parent it comes back to: leaving the owner is what ends the visit.
     if (event->type() == QEvent::Leave && widget == shownOwner_) shownOwner_ = nullptr;
+    if (event->type() == QEvent::MouseMove && event->spontaneous() && QToolTip::isVisible()) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QWidget* owner = HintOwner(widget);
+        if (move->buttons() == Qt::NoButton && owner && owner != shownOwner_ &&
+            !widget->toolTip().isEmpty()) {
+            shownOwner_ = owner;
+            QToolTip::showText(move->globalPosition().toPoint(), widget->toolTip(),
+                               const_cast<QWidget*>(widget), {}, kHintShownMs);
+        }
+        return false;
+    }
     if (event->type() == QEvent::ToolTip) {
         const QWidget* owner = HintOwner(widget);
         if (owner && owner == shownOwner_) return true;
@@ -64,6 +77,7 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returned) const override {
         if (hint == SH_ToolTip_WakeUpDelay) return 500;
+        if (hint == SH_ToolTip_FallAsleepDelay) return 0;
         return QProxyStyle::styleHint(hint, option, widget, returned);
     }
 };

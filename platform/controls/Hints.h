@@ -19,13 +19,17 @@ QString HintToShow(const QWidget* widget);
 // Gives every widget of a window its hint as the tool tip that Qt shows, shown for 2.5 s.
 void ApplyHints(QWidget* window);
 
-// Hints show 500 ms after the pointer comes to rest.
+// Hints show 500 ms after the pointer comes to rest, never sooner: Qt's own two seconds of quick
+// hints after one has shown are switched off (HintRules does what the program wants instead).
 void InstallHintTiming();
 
-// Keeps a hint that has shown from coming back while the pointer stays over the same owner.
-class HintOnce : public QObject {
+// What Qt's tool tips do not do by themselves, for the whole application:
+//  - a hint that has shown does not come back while the pointer stays over the same owner, and
+//    shows again once the pointer has left the owner;
+//  - while a hint shows, moving onto a control of another owner shows that one's hint at once.
+class HintRules : public QObject {
 public:
-    explicit HintOnce(QObject* parent = nullptr) : QObject(parent) {}
+    explicit HintRules(QObject* parent = nullptr) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -196,7 +196,8 @@ TEST_F(FormTest, HintsByTheTwoWalks) {
 // the pointer has been on bare window it shows again on the same control. Over an open menu no
 // hint shows.
 TEST_F(FormTest, HintsWithARealPointer) {
-    qApp->installEventFilter(new platform::HintOnce(form.get()));
+    platform::InstallHintTiming(); // as the program starts
+    qApp->installEventFilter(new platform::HintRules(form.get()));
     ShowActive();
     const auto restOn = [&](QWidget* widget, QPoint at, int ms) {
         QTest::mouseMove(widget, at);
@@ -222,9 +223,39 @@ TEST_F(FormTest, HintsWithARealPointer) {
 
 namespace {
 
+// The hint timings: 500 ms to the first hint; while one shows, another control's at once; a
+// hint hides after 2500 ms; and after it hid, the next waits its 500 ms again.
+TEST_F(FormTest, HintTimings) {
+    platform::InstallHintTiming(); // as the program starts
+    qApp->installEventFilter(new platform::HintRules(form.get()));
+    ShowActive();
+    QTest::mouseMove(form->Button3, {20, 12});
+    QTest::qWait(300);
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTest::qWait(450);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Udskriv vobrin til valgt printer"));
+
+    QTest::qWait(1500); // shown for over two seconds: Qt's own quick hints would be over by now
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTest::mouseMove(form->Button5, {20, 12});
+    QTest::qWait(60);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent en gemt vobrin"));
+
+    QTest::qWait(2700); // hidden after 2500 ms
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTest::mouseMove(form->Button6, {20, 12});
+    QTest::qWait(300);
+    EXPECT_FALSE(QToolTip::isVisible());
+    QTest::qWait(450);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent standard vobrin"));
+}
+
 // A hint that has shown does not come back while the pointer stays in the same hint owner.
 TEST_F(FormTest, HintShowsOncePerVisitToItsOwner) {
-    platform::HintOnce once;
+    platform::HintRules once;
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QEvent enter(QEvent::Enter);
     QWidget* item = form->RadioGroup2->Items()[1];
