@@ -4,24 +4,18 @@
 //    falls off the page); run with --peak-memory to print it once and report peak memory;
 //  - typing one character into a capacity-size text that is one unbroken line, in the editor
 //    and in a bare QPlainTextEdit with the same font, width and wrapping.
+#include "BenchMain.h"
 #include "platform/controls/Memo.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstring>
-#include <sys/resource.h>
 
 namespace {
-
-class ConfirmingDialog : public platform::TPrintDialog {
-public:
-    bool Execute() override { return true; }
-};
 
 // Prints the editor's label; false when the print failed (as it must past the capacity).
 bool Print(platform::TMemo& memo, int copies, const QString& pdf) {
@@ -135,22 +129,13 @@ BENCHMARK(BM_SetText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--peak-memory") == 0) {
+    return BenchMain(argc, argv, [] {
         QTemporaryDir dir;
         platform::TMemo memo;
         memo.show();
         memo.SetText(CapacityOfOneCharacterLines());
         const bool printed = Print(memo, 250, dir.filePath("sheet.pdf"));
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("250 copies of a capacity-size label %s; peak resident memory %.1f MB; PDF %lld bytes\n",
-                    printed ? "printed" : "FAILED", usage.ru_maxrss / 1024.0,
-                    static_cast<long long>(QFileInfo(dir.filePath("sheet.pdf")).size()));
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+        return std::string("250 copies of a capacity-size label ") + (printed ? "printed" : "FAILED") +
+               "; PDF " + std::to_string(QFileInfo(dir.filePath("sheet.pdf")).size()) + " bytes";
+    });
 }

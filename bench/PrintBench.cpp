@@ -1,6 +1,7 @@
 // Printing the start text, Arial 4 pkt, frames on, to a one-page PDF at 600 dpi, against the
 // same drawing done with bare QPainter calls. Run with --peak-memory to print 999 copies once
 // and report the process's peak resident memory instead.
+#include "BenchMain.h"
 #include "label/StartText.h"
 #include "platform/graphics/Font.h"
 #include "platform/printing/QtPrinter.h"
@@ -9,16 +10,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cstring>
-#include <sys/resource.h>
 
 namespace {
-
-class ConfirmingDialog : public platform::TPrintDialog {
-public:
-    bool Execute() override { return true; }
-};
 
 void PrintWithProgram(const QString& pdf, int copies) {
     static platform::QtPrinter printer;
@@ -81,17 +74,9 @@ BENCHMARK(BM_BareQPainterFloor)->Arg(250)->Arg(999)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--peak-memory") == 0) {
+    return BenchMain(argc, argv, [] {
         QTemporaryDir dir;
         PrintWithProgram(dir.filePath("sheet.pdf"), 999);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("peak resident memory after printing 999 copies: %.1f MB\n", usage.ru_maxrss / 1024.0);
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+        return std::string("printed 999 copies");
+    });
 }
