@@ -10,3 +10,4 @@ export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
 scripts/fuzz.sh 20 # a short run of the load fuzzer; scripts/fuzz.sh 600 for a longer one
+scripts/check-package.sh # the Debian package builds, installs, validates and runs
