@@ -236,7 +236,7 @@ TEST_F(FormTest, HintTimings) {
     ASSERT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Udskriv vobrin til valgt printer"));
 
-    QTest::qWait(1500); // shown for over two seconds: Qt's own quick hints would be over by now
+    QTest::qWait(1900); // shown for over two seconds, Qt's own time for quick hints
     ASSERT_TRUE(QToolTip::isVisible());
     QTest::mouseMove(form->Button5, {20, 12});
     QTest::qWait(60);
@@ -246,11 +246,20 @@ TEST_F(FormTest, HintTimings) {
     QTest::qWait(2700); // hidden after 2500 ms
     EXPECT_FALSE(QToolTip::isVisible());
     QTest::mouseMove(form->Button6, {20, 12});
+    QTest::qWait(750);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent standard vobrin"));
+
+    // The hint goes, as when the pointer leaves the window; the next waits its 500 ms again.
+    QToolTip::hideText();
+    QTest::qWait(400); // a hint takes 300 ms to go
+    ASSERT_FALSE(QToolTip::isVisible());
+    QTest::mouseMove(form->Button7, {20, 12});
     QTest::qWait(300);
     EXPECT_FALSE(QToolTip::isVisible());
     QTest::qWait(450);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent standard vobrin"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Gem aktuelle vobrin som standard"));
 }
 
 // A hint that has shown does not come back while the pointer stays in the same hint owner.
