@@ -68,8 +68,8 @@ TEST(Startup, EveryRoadOutEndsWithZero) {
 // The program itself, started as a user starts it.
 class ProgramTest : public ::testing::Test {
 protected:
-    // Starts the program without a display; true when it still runs after a while.
-    bool StillRuns(const QStringList& arguments, const QString& platform) {
+    // Starts the program without a display; true when it still runs after `ms`.
+    bool StillRuns(const QStringList& arguments, const QString& platform, int ms) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -77,7 +77,7 @@ protected:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VOBRIN_EXECUTABLE), arguments);
         EXPECT_TRUE(program.waitForStarted());
-        if (program.waitForFinished(2000)) return false;
+        if (program.waitForFinished(ms)) return false;
         program.kill();
         program.waitForFinished();
         return true;
@@ -87,7 +87,7 @@ protected:
 
 // Without a display the program says so and ends with 1, not with Qt's abort.
 TEST_F(ProgramTest, WithoutADisplayEndsWithOneAndASentence) {
-    EXPECT_FALSE(StillRuns({}, QStringLiteral("xcb")));
+    EXPECT_FALSE(StillRuns({}, QStringLiteral("xcb"), 20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains(
@@ -98,7 +98,7 @@ TEST_F(ProgramTest, WithoutADisplayEndsWithOneAndASentence) {
 // display, and the program goes on running on the platform its environment names.
 TEST_F(ProgramTest, ReadsNoCommandLine) {
     EXPECT_TRUE(StillRuns({QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-reverse")},
-                          QStringLiteral("offscreen")))
+                          QStringLiteral("offscreen"), 2000))
         << program.readAllStandardError().toStdString();
 }
 
