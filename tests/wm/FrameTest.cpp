@@ -17,7 +17,8 @@ TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
     TForm1 form(printer);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(1500); // the window manager frames the window, and it is placed again
+    // The window manager frames the window, and it is placed again.
+    QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(645, 459); }, 5000);
     EXPECT_NE(form.frameGeometry().size(), form.geometry().size()) << "no window manager frame";
     EXPECT_EQ(form.frameGeometry().size(), QSize(645, 459));
     const QRect screen = form.screen()->geometry();
