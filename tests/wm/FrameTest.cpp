@@ -18,7 +18,8 @@ TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // The window manager frames the window, and it is placed again.
-    QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(645, 459); }, 5000);
+    const bool framed = QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(645, 459); }, 5000);
+    EXPECT_TRUE(framed) << "not 645 x 459 within 5 s";
     EXPECT_NE(form.frameGeometry().size(), form.geometry().size()) << "no window manager frame";
     EXPECT_EQ(form.frameGeometry().size(), QSize(645, 459));
     const QRect screen = form.screen()->geometry();
