@@ -65,9 +65,7 @@ QString WriteNewFile(const QString& pattern, const QByteArray& bytes, mode_t mod
     if (::fchmod(file.Fd(), mode) != 0 || ::fsync(file.Fd()) != 0) fail(errno);
     return QFile::decodeName(name);
 }
-} // namespace
 
-namespace {
 // The resolutions a queue offers, as CUPS reports them (from its driver's choices). Qt 6.4 gives
 // only 72 for every CUPS queue, so it is asked directly.
 std::vector<int> QueueResolutions(const QString& queue) {
