@@ -30,15 +30,20 @@ dpkg-deb -f "$deb" Depends | grep -q "fonts-liberation2" || fail "no fonts-liber
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "library dependencies not computed"
 
 # The installed program starts under Xvfb with openbox, and closing its window ends it with 0.
-display=:$((200 + RANDOM % 50))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it is ready.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
 openbox=
-trap 'kill $xvfb $openbox 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+trap 'kill $openbox $xvfb 2>/dev/null || true; rm -f "$number"' EXIT
+for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
+display=:$(head -1 "$number")
 DISPLAY=$display openbox >/dev/null 2>&1 &
 openbox=$!
-sleep 0.5
+for _ in $(seq 100); do
+    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
 HOME=$(mktemp -d) DISPLAY=$display QT_QPA_PLATFORM=xcb "$root/usr/bin/vobrin" &
 program=$!
 window=

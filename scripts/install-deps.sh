@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
-    xvfb openbox xdotool                           # the window under a real X server and window manager
+    xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time
     dpkg-dev desktop-file-utils appstream man-db    # the Debian package and its checks
 )

@@ -54,14 +54,16 @@ void TForm::showEvent(QShowEvent* event) {
     if (placed_) return;
     PlaceOnScreen();
     // A window manager adds its frame after the window is mapped and says how thick it is only
-    // then: the window is placed again once, as soon as a frame shows. Without a window manager
-    // there is no frame and the first placing stands.
+    // then, and may put the window where its own placement rule says: for a short while the
+    // window is placed again until, framed, it has its size and stands at the centre. Without a
+    // window manager there is no frame and the first placing stands.
     auto* watch = new QTimer(this);
     watch->setInterval(kFrameWatchMs);
     connect(watch, &QTimer::timeout, this, [this, watch, checks = 0]() mutable {
         const bool framed = frameGeometry().size() != geometry().size();
-        if (framed) PlaceOnScreen();
-        if (framed || ++checks * kFrameWatchMs >= kFrameWaitMs) {
+        const bool inPlace = frameGeometry() == QRect(CentredTopLeft(), outerSize_);
+        if (framed && !inPlace) PlaceOnScreen();
+        if ((framed && inPlace) || ++checks * kFrameWatchMs >= kFrameWaitMs) {
             watch->stop();
             watch->deleteLater();
         }
@@ -74,9 +76,13 @@ void TForm::PlaceOnScreen() {
     placed_ = true;
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(outerSize_ - frame);
+    move(CentredTopLeft());
+}
+
+QPoint TForm::CentredTopLeft() const {
     const QRect screen = this->screen()->geometry();
-    move(screen.x() + std::max(0, (screen.width() - outerSize_.width()) / 2),
-         screen.y() + std::max(0, (screen.height() - outerSize_.height()) / 2));
+    return {screen.x() + std::max(0, (screen.width() - outerSize_.width()) / 2),
+            screen.y() + std::max(0, (screen.height() - outerSize_.height()) / 2)};
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

@@ -36,6 +36,7 @@ protected:
 private:
     bool OfferAccelerator(QChar character);
     void PlaceOnScreen();
+    QPoint CentredTopLeft() const; // of the frame
 
     QSize outerSize_;
     QList<QWidget*> creationOrder_;

@@ -18,11 +18,13 @@ TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // The window manager frames the window, and it is placed again.
-    const bool framed = QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(645, 459); }, 5000);
-    EXPECT_TRUE(framed) << "not 645 x 459 within 5 s";
-    EXPECT_NE(form.frameGeometry().size(), form.geometry().size()) << "no window manager frame";
-    EXPECT_EQ(form.frameGeometry().size(), QSize(645, 459));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() != form.geometry().size(); }, 5000))
+        << "no window manager frame";
     const QRect screen = form.screen()->geometry();
+    const QRect centred(screen.center() - QPoint(645 / 2, 459 / 2), QSize(645, 459));
+    const bool placed = QTest::qWaitFor([&] { return form.frameGeometry() == centred; }, 5000);
+    EXPECT_TRUE(placed) << "not 645 x 459 at the centre within 5 s";
+    EXPECT_EQ(form.frameGeometry().size(), QSize(645, 459));
     EXPECT_NEAR(form.frameGeometry().center().x(), screen.center().x(), 1);
     EXPECT_NEAR(form.frameGeometry().center().y(), screen.center().y(), 1);
     if (const QString shot = qEnvironmentVariable("VOBRIN_SCREENSHOT"); !shot.isEmpty())
