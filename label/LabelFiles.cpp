@@ -5,7 +5,6 @@
 #include "platform/graphics/Windows1252.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
@@ -23,7 +22,9 @@ namespace {
     throw platform::EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
 }
 
-using platform::IsReadOnly;
+const QString kStandardName = QStringLiteral("standard.vbr");
+// How the standard label's place is named when there is no home folder to put it in.
+const QString kUnplacedStandard = QStringLiteral("~/.local/share/Vobrin/standard.vbr");
 
 } // namespace
 
@@ -47,15 +48,12 @@ QByteArray NormaliseLineBreaks(const QByteArray& bytes) {
 namespace detail {
 
 void SaveBytes(const QString& fileName, const QByteArray& bytes, const Writer& write) {
-    const QFileInfo target(fileName);
-    if (target.isDir() || (target.exists() && IsReadOnly(target)) ||
-        IsReadOnly(QFileInfo(target.absolutePath())))
-        CannotCreate(fileName);
-    // Other programs that lock the file the same way may not touch it while it is replaced. Only
-    // a plain file is replaced: a FIFO or a device is refused, never waited on.
+    if (!platform::MayReplace(fileName)) CannotCreate(fileName);
+    // Other programs that lock the file the same way may not touch it while it is replaced.
+    const bool exists = QFileInfo::exists(fileName);
     const platform::FileHandle existing =
-        target.exists() ? platform::OpenRegularFile(fileName) : platform::FileHandle();
-    if (target.exists() && !platform::LockFile(existing, true)) CannotCreate(fileName);
+        exists ? platform::OpenRegularFile(fileName) : platform::FileHandle();
+    if (exists && !platform::LockFile(existing, true)) CannotCreate(fileName);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) CannotCreate(fileName);
@@ -89,12 +87,6 @@ QString LoadLabelFile(const QString& fileName, qsizetype maxLength) {
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
     return platform::FromWindows1252(NormaliseLineBreaks(bytes));
 }
-
-namespace {
-const QString kStandardName = QStringLiteral("standard.vbr");
-// How the standard label's place is named when there is no home folder to put it in.
-const QString kUnplacedStandard = QStringLiteral("~/.local/share/Vobrin/standard.vbr");
-} // namespace
 
 // By the XDG base directory rule: XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share; without an absolute HOME there is no folder.

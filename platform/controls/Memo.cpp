@@ -41,6 +41,11 @@ bool Storable(const QString& input) {
     return true;
 }
 
+// Input that the editor does not take: a beep, and nothing of it goes in.
+void Refuse() {
+    QApplication::beep();
+}
+
 [[noreturn]] void ExceedsCapacity() {
     throw EInvalidOperation(QStringLiteral("Text exceeds memo capacity"));
 }
@@ -83,10 +88,7 @@ int TMemo::TextLength() const {
 }
 
 void TMemo::SetText(const QString& text) {
-    if (!IsWindows1252(text)) {
-        QApplication::beep();
-        return;
-    }
+    if (!IsWindows1252(text)) return Refuse();
     if (StoredLength(text) > kCapacity) ExceedsCapacity();
     setPlainText(ToDocumentText(text));
 }
@@ -106,8 +108,8 @@ const std::vector<TMemo::Row>& TMemo::Rows() const {
 }
 
 void TMemo::AppendRowsOf(const QTextBlock& block, std::vector<Row>& rows) const {
-    document()->documentLayout()->blockBoundingRect(
-        block); // lays the block out, also far below the visible rows
+    // Lays the block out, also far below the visible rows.
+    document()->documentLayout()->blockBoundingRect(block);
     const QTextLayout* lines = block.layout();
     if (lines->lineCount() == 0) rows.push_back({block, 0, 0, {}});
     const QString text = block.text(); // made anew at every call: once per block, not per row
@@ -153,10 +155,7 @@ QString TMemo::RowLines::Get(int index) const {
 void TMemo::RowLines::Put(int index, const QString& text) {
     const auto& rows = memo_.Rows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
-    if (!IsWindows1252(text)) {
-        QApplication::beep();
-        return;
-    }
+    if (!IsWindows1252(text)) return Refuse();
     const Row row = rows[index];
     if (memo_.TextLength() - row.length + StoredLength(text) > kCapacity) ExceedsCapacity();
     const QString written = ToDocumentText(text);
@@ -174,10 +173,6 @@ bool TMemo::Accepts(const QString& input) const {
     if (!Storable(input)) return false;
     const QString selected = textCursor().selectedText(); // breaks in it read as U+2029
     return TextLength() - StoredLength(selected) + StoredLength(input) <= kCapacity;
-}
-
-void TMemo::Refuse() {
-    QApplication::beep();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {

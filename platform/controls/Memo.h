@@ -67,7 +67,6 @@ private:
     // Whether an input can replace the selection: every character storable, and the text
     // within the capacity as a save stores it.
     bool Accepts(const QString& input) const;
-    void Refuse();
 
     TFont font_;
     RowLines lines_{*this};

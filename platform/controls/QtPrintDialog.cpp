@@ -30,9 +30,10 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
     // destination chosen last, so a user who printed to a file does not print on paper by mistake.
     if (!lastPdf.isEmpty()) {
         auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-        const QString toFile = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
-        if (printers && printers->findText(toFile) >= 0)
-            printers->setCurrentIndex(printers->findText(toFile));
+        const int toFile =
+            printers ? printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"))
+                     : -1;
+        if (toFile >= 0) printers->setCurrentIndex(toFile);
         if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(lastPdf);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,8 +10,16 @@
 
 namespace platform {
 
+namespace {
 bool IsReadOnly(const QFileInfo& info) {
     return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+}
+} // namespace
+
+bool MayReplace(const QString& fileName) {
+    const QFileInfo target(fileName);
+    if (fileName.isEmpty() || IsReadOnly(QFileInfo(target.absolutePath()))) return false;
+    return !target.exists() || (target.isFile() && !IsReadOnly(target));
 }
 
 FileHandle::~FileHandle() {

@@ -2,15 +2,16 @@
 // What every file the program writes or reads has in common: the read-only mark, and opening a
 // file without waiting on anything that is not a plain file.
 
-#include <QFileInfo>
 #include <QString>
 #include <utility>
 
 namespace platform {
 
-// A file or folder without its owner's write permission is read-only, also to root: the mark
-// protects a label or a printed sheet from being replaced by mistake.
-bool IsReadOnly(const QFileInfo& info);
+// Whether a file may be written at fileName, replacing what is there: a new file, or a plain
+// file, in a folder, neither of them read-only. A file or folder without its owner's write
+// permission is read-only, also to root: the mark protects a label or a printed sheet from being
+// replaced by mistake.
+bool MayReplace(const QString& fileName);
 
 // An open file descriptor, closed when it goes.
 class FileHandle {

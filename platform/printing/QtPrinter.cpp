@@ -104,12 +104,8 @@ int QtPrinter::JobResolution() const {
 
 void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        // The same rule as for label saves: a read-only file or folder is not replaced, and only
-        // a plain file is, whoever runs the program.
-        const QFileInfo file(printer_.outputFileName());
-        if (printer_.outputFileName().isEmpty() || IsReadOnly(QFileInfo(file.absolutePath())) ||
-            (file.exists() && (!file.isFile() || IsReadOnly(file))))
-            NotValid();
+        // The same rule as for label saves.
+        if (!MayReplace(printer_.outputFileName())) NotValid();
     } else if (!QPrinterInfo::availablePrinterNames().contains(printer_.printerName())) {
         // Given an unknown name, Qt would quietly print on another queue.
         NotValid();
