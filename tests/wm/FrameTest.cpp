@@ -1,4 +1,4 @@
-// The window on a real X server under a window manager (run by under-openbox.sh): its outer
+// The window on a real X server under a window manager (run by scripts/under-openbox.sh): its outer
 // size, the frame included, is 645 x 459, and it stands at the centre of the screen.
 // With VOBRIN_SCREENSHOT set, the screen is saved there as a picture.
 #include "platform/printing/QtPrinter.h"
