@@ -53,6 +53,11 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
+    void Put(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
 
     platform::QtPrinter printer;
     platform::TFont labelFont;
@@ -62,11 +67,7 @@ protected:
 TEST_F(OutputTest, PdfThatCannotBeWrittenWholeIsAnErrorAndKeepsTheOldFile) {
     printer.Device().setOutputFormat(QPrinter::PdfFormat);
     printer.Device().setOutputFileName(PathOf("sheet.pdf"));
-    {
-        QFile old(PathOf("sheet.pdf"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the old sheet");
-    }
+    Put(PathOf("sheet.pdf"), "the old sheet");
     QString message;
     {
         const FileSizeLimit full(1024);
@@ -86,11 +87,7 @@ TEST_F(OutputTest, PdfThatCannotBeWrittenWholeIsAnErrorAndKeepsTheOldFile) {
 TEST_F(OutputTest, ReadOnlyPdfTargetIsNotReplaced) {
     printer.Device().setOutputFormat(QPrinter::PdfFormat);
     printer.Device().setOutputFileName(PathOf("kept.pdf"));
-    {
-        QFile old(PathOf("kept.pdf"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("kept");
-    }
+    Put(PathOf("kept.pdf"), "kept");
     QFile::setPermissions(PathOf("kept.pdf"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
     EXPECT_EQ(PrintError(), QStringLiteral("Printer selected is not valid"));
     EXPECT_EQ(Bytes(PathOf("kept.pdf")), QByteArray("kept"));
