@@ -13,7 +13,7 @@ const QString kEmptyLineFill = QStringLiteral(" ");
 const QString kColumnMarker = QStringLiteral("leg.");
 } // namespace
 
-void DrawLabelSheet(const LabelSheet& sheet) {
+std::vector<QRect> DrawLabelSheet(const LabelSheet& sheet) {
     platform::TCanvas& canvas = sheet.canvas;
     platform::TStrings& lines = sheet.lines;
     const int m = sheet.frameMargin;
@@ -39,8 +39,11 @@ void DrawLabelSheet(const LabelSheet& sheet) {
     };
 
     const int copies = sheet.copyCount();
+    std::vector<QRect> placed;
+    placed.reserve(static_cast<std::size_t>(std::max(copies, 0)));
     for (int copy = 0; copy < copies; ++copy) {
         if (y > kColumnLimit) columnBreak();
+        QRect extent;
         if (sheet.frameSwitch()) {
             const int bottom = y + height + kFrameBelowText;
             canvas.Polyline({{x - m, y - m},
@@ -48,17 +51,29 @@ void DrawLabelSheet(const LabelSheet& sheet) {
                              {x + width + m, bottom},
                              {x - m, bottom},
                              {x - m, y - m}});
+            extent = QRect(QPoint(x - m, y - m), QPoint(x + width + m, bottom));
         }
         y += canvas.TextHeight(empty);
+        int blockTop = y;
+        const auto addTextBlock = [&] {
+            if (y > blockTop) extent |= QRect(x, blockTop, width, y - blockTop);
+        };
         const int count = lines.Count();
         for (int i = 0; i < count; ++i) {
             canvas.TextOut(x, y, lines.Get(i));
             y += canvas.TextHeight(lines.Get(i));
-            if (y > kColumnLimit && lines.Get(i).contains(kColumnMarker)) columnBreak();
+            if (y > kColumnLimit && lines.Get(i).contains(kColumnMarker)) {
+                addTextBlock();
+                columnBreak();
+                blockTop = y;
+            }
         }
+        addTextBlock();
+        placed.push_back(extent);
         // The gap below a copy is the height of its second line, or the empty height.
         y += count >= 2 ? canvas.TextHeight(lines.Get(1)) : canvas.TextHeight(empty);
     }
+    return placed;
 }
 
 } // namespace print

@@ -6,7 +6,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Strings.h"
 
+#include <QRect>
 #include <functional>
+#include <vector>
 
 namespace print {
 
@@ -22,6 +24,8 @@ struct LabelSheet {
     int frameMargin;                   // the frame's distance from the text: see label/SizeSteps.h
 };
 
-void DrawLabelSheet(const LabelSheet& sheet);
+// Draws the sheet and returns where each copy landed: its frame, or without a frame its text
+// block, and both parts when the copy is split over two columns.
+std::vector<QRect> DrawLabelSheet(const LabelSheet& sheet);
 
 } // namespace print

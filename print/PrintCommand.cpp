@@ -15,20 +15,25 @@ int ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& la
     return step->FrameMargin();
 }
 
-void PrintLabels(const PrintRequest& request) {
-    if (!request.dialog.Execute()) return;
-    platform::TPrinter& printer = request.printer;
+std::optional<SheetFit> PrintLabels(const PrintRequest& request) {
+    if (!request.dialog.Execute()) return std::nullopt;
+    return PrintSheet(request.printer, request.content);
+}
+
+SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content) {
     printer.BeginDoc();
+    std::vector<QRect> copies;
     try {
         platform::TCanvas& canvas = printer.Canvas();
-        canvas.Font().Assign(request.labelFont);
-        const int frameMargin = ApplyPrinterFontSize(canvas.Font(), request.labelFont);
-        DrawLabelSheet({canvas, request.lines, request.copyCount, request.frameSwitch, frameMargin});
+        canvas.Font().Assign(content.labelFont);
+        const int frameMargin = ApplyPrinterFontSize(canvas.Font(), content.labelFont);
+        copies = DrawLabelSheet({canvas, content.lines, content.copyCount, content.frameSwitch, frameMargin});
     } catch (...) {
         printer.Abort();
         throw;
     }
     printer.EndDoc();
+    return FitOnPage(copies, {printer.PageWidth(), printer.PageHeight()});
 }
 
 } // namespace print

@@ -6,23 +6,35 @@
 #include "platform/graphics/PrintDialog.h"
 #include "platform/graphics/Printer.h"
 #include "platform/graphics/Strings.h"
+#include "print/SheetFit.h"
 
 #include <functional>
+#include <optional>
 
 namespace print {
 
-struct PrintRequest {
-    platform::TPrintDialog& dialog;
-    platform::TPrinter& printer;
+// What a sheet is made of: the label's lines (empty ones get a blank written into them) in the
+// label font, and the two switches (see LabelSheet for when each is read).
+struct SheetContent {
     platform::TStrings& lines;
     const platform::TFont& labelFont;
     std::function<int()> copyCount;
     std::function<bool()> frameSwitch;
 };
 
+struct PrintRequest {
+    platform::TPrintDialog& dialog;
+    platform::TPrinter& printer;
+    SheetContent content;
+};
+
 // Returns without printing when the dialog is cancelled. A failure inside the open job drops
 // the job, so the printer is ready for the next command, and then reaches the caller.
-void PrintLabels(const PrintRequest& request);
+// Returns how the copies lay on the printed page, nothing when cancelled.
+std::optional<SheetFit> PrintLabels(const PrintRequest& request);
+
+// The print command after the dialog: one job on the printer as it is.
+SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content);
 
 // Sets the printer font's size from the label font height by the size steps and returns the
 // frame margin; a height that is no size step keeps the size the font has, and the margin is

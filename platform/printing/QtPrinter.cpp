@@ -13,7 +13,6 @@
 #include <QPrinterInfo>
 #include <QScopeGuard>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <cups/cups.h>
 #include <sys/stat.h>
@@ -24,13 +23,7 @@
 namespace platform {
 
 namespace {
-constexpr int kPreferredDpi = 600;
-constexpr int kLowestQueueDpi = 300;
 constexpr int kEventIntervalMs = 50;
-
-[[noreturn]] void NotValid() {
-    throw EPrinter(QStringLiteral("Printer selected is not valid"));
-}
 
 QString SystemMessage(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -66,65 +59,20 @@ QString WriteNewFile(const QString& pattern, const QByteArray& bytes, mode_t mod
     return QFile::decodeName(name);
 }
 
-// The resolutions a queue offers, as CUPS reports them (from its driver's choices). Qt 6.4 gives
-// only 72 for every CUPS queue, so it is asked directly.
-std::vector<int> QueueResolutions(const QString& queue) {
-    std::vector<int> dpis;
-    const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
-    if (!dest) return dpis;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* supported =
-                cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
-            for (int i = 0; i < ippGetCount(supported); ++i) {
-                int yres = 0;
-                ipp_res_t units = IPP_RES_PER_INCH;
-                const int xres = ippGetResolution(supported, i, &yres, &units);
-                if (units == IPP_RES_PER_INCH) dpis.push_back(std::min(xres, yres));
-                if (units == IPP_RES_PER_CM)
-                    dpis.push_back(static_cast<int>(std::lround(std::min(xres, yres) * 2.54)));
-            }
-        }
-        cupsFreeDestInfo(info);
-    }
-    cupsFreeDests(1, dest);
-    return dpis;
-}
 } // namespace
-
-int QtPrinter::JobResolution() const {
-    if (printer_.outputFormat() == QPrinter::PdfFormat) return kPreferredDpi;
-    int best = 0;
-    for (int dpi : QueueResolutions(printer_.printerName())) {
-        if (dpi == kPreferredDpi) return kPreferredDpi;
-        if (dpi >= kLowestQueueDpi) best = std::max(best, dpi);
-    }
-    return best ? best : kPreferredDpi;
-}
 
 void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         // The same rule as for label saves.
-        if (!MayReplace(printer_.outputFileName())) NotValid();
+        if (!MayReplace(printer_.outputFileName())) PrinterNotValid();
     } else if (!QPrinterInfo::availablePrinterNames().contains(printer_.printerName())) {
         // Given an unknown name, Qt would quietly print on another queue.
-        NotValid();
+        PrinterNotValid();
     }
 }
 
 void QtPrinter::BeginDoc() {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
-    CheckPrintable();
-    // The print dialog resets the resolution, so it is set for each job.
-    printer_.setResolution(JobResolution());
-    printer_.setDocName(QString());
-    printer_.setFullPage(false);
-    font_.SetPixelsPerInch(printer_.resolution());
-    // The paper, in coordinates whose origin is the printable area's top left corner.
-    const QPageLayout layout = printer_.pageLayout();
-    const QRect paper = layout.fullRectPixels(printer_.resolution())
-                            .translated(-layout.paintRectPixels(printer_.resolution()).topLeft());
-    canvas_ = std::make_unique<PageCanvas>(printer_, font_, paper, [this] { KeepWindowResponsive(); });
+    PagePrinter::BeginDoc();
     sinceEvents_.start();
 }
 
@@ -132,10 +80,8 @@ void QtPrinter::BeginDoc() {
 // straight to the target and take no notice of a failed write, so a full disk would leave a
 // truncated file, or hand a truncated spool file to the queue, and report success. Every write
 // is checked here, and a failure is reported with the system's own words for it.
-void QtPrinter::EndDoc() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    const std::unique_ptr<PageCanvas> canvas = std::move(canvas_);
-    const QByteArray pdf = PageAsPdf(*canvas);
+void QtPrinter::Deliver(PageDrawing page) {
+    const QByteArray pdf = PageAsPdf(page);
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         // Through a new file renamed into place: a failed job leaves an older PDF as it was.
         const QString target = QFileInfo(printer_.outputFileName()).absoluteFilePath();
@@ -153,7 +99,7 @@ void QtPrinter::EndDoc() {
     Submit(spool);
 }
 
-QByteArray QtPrinter::PageAsPdf(const PageCanvas& canvas) {
+QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -163,8 +109,8 @@ QByteArray QtPrinter::PageAsPdf(const PageCanvas& canvas) {
     writer.setTitle(printer_.docName());
     writer.setCreator(QCoreApplication::applicationName());
     QPainter painter;
-    if (!painter.begin(&writer)) NotValid();
-    canvas.Replay(painter);
+    if (!painter.begin(&writer)) PrinterNotValid();
+    page.Replay(painter);
     painter.end();
     return pdf;
 }
@@ -211,16 +157,7 @@ void QtPrinter::Submit(const QString& spoolFile) {
         throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }
 
-void QtPrinter::Abort() {
-    canvas_.reset();
-}
-
-TCanvas& QtPrinter::Canvas() {
-    if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    return *canvas_;
-}
-
-void QtPrinter::KeepWindowResponsive() {
+void QtPrinter::Idle() {
     // What the abort callback of a print job does: let the window repaint and take commands.
     if (sinceEvents_.elapsed() < kEventIntervalMs) return;
     QCoreApplication::processEvents();

@@ -3,42 +3,25 @@
 // chosen in the print dialog for the whole run, prints to a CUPS queue or a PDF file, and sends
 // the page only when the job ends, so a job that fails half-way sends nothing.
 
-#include "platform/graphics/Printer.h"
-#include "platform/printing/PageCanvas.h"
+#include "platform/printing/PagePrinter.h"
 
 #include <QElapsedTimer>
-#include <QPrinter>
-#include <memory>
 
 namespace platform {
 
-class QtPrinter : public TPrinter {
+class QtPrinter : public PagePrinter {
 public:
     QtPrinter() = default;
-    QtPrinter(const QtPrinter&) = delete;
-    QtPrinter& operator=(const QtPrinter&) = delete;
-
-    QPrinter& Device() { return printer_; }
-
-    bool Printing() const override { return canvas_ != nullptr; }
     void BeginDoc() override;
-    void EndDoc() override;
-    void Abort() override;
-    TCanvas& Canvas() override;
-    TFont& CanvasFont() override { return font_; }
 
 private:
-    // The resolution a job on the current printer prints at: 600 dpi, or the queue's own
-    // resolution where it has one of at least 300 and no 600.
-    int JobResolution() const;
-    void CheckPrintable() const;
-    QByteArray PageAsPdf(const PageCanvas& canvas);
+    void CheckPrintable() const override;
+    // Lets the window repaint and take commands while a page is drawn.
+    void Idle() override;
+    void Deliver(PageDrawing page) override;
+    QByteArray PageAsPdf(const PageDrawing& page);
     void Submit(const QString& spoolFile);
-    void KeepWindowResponsive();
 
-    QPrinter printer_{QPrinter::HighResolution};
-    TFont font_;
-    std::unique_ptr<PageCanvas> canvas_;
     QElapsedTimer sinceEvents_;
 };
 

@@ -1,5 +1,5 @@
 // The printer canvas keeps only what can reach the paper.
-#include "platform/printing/PageCanvas.h"
+#include "platform/graphics/PageCanvas.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -28,18 +28,18 @@ TEST(PageCanvas, DropsWhatLiesWhollyOutsideThePaper) {
         {{100, -50 - 32}, true},
     };
     for (const Case& c : texts) {
-        const std::size_t before = canvas.ItemsKept();
+        const std::size_t before = canvas.Drawing().ItemCount();
         canvas.TextOut(c.at.x(), c.at.y(), QStringLiteral("vobrin"));
-        EXPECT_EQ(canvas.ItemsKept() - before, c.kept ? 1u : 0u) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(canvas.Drawing().ItemCount() - before, c.kept ? 1u : 0u) << c.at.x() << "," << c.at.y();
     }
-    const std::size_t before = canvas.ItemsKept();
+    const std::size_t before = canvas.Drawing().ItemCount();
     canvas.Polyline({{900, 900}, {2000, 900}, {2000, 2000}}); // partly on: kept whole
     canvas.Polyline({{1000, 0}, {2000, 0}, {2000, 500}});     // wholly right of the paper
-    EXPECT_EQ(canvas.ItemsKept() - before, 1u);
+    EXPECT_EQ(canvas.Drawing().ItemCount() - before, 1u);
 
     platform::PageCanvas keepsAll(device, font, QRect()); // no paper given: everything is kept
     keepsAll.TextOut(5000, 5000, QStringLiteral("vobrin"));
-    EXPECT_EQ(keepsAll.ItemsKept(), 1u);
+    EXPECT_EQ(keepsAll.Drawing().ItemCount(), 1u);
 }
 
 } // namespace

@@ -14,11 +14,12 @@ PageCanvas::~PageCanvas() {
 }
 
 const CellFont& PageCanvas::Cell() {
+    auto& fonts = drawing_.fonts_;
     if (!metrics_) {
-        fonts_.push_back(MakeCellFont(font_));
-        metrics_.emplace(fonts_.back().font, &device_);
+        fonts.push_back(MakeCellFont(font_));
+        metrics_.emplace(fonts.back().font, &device_);
     }
-    return fonts_.back();
+    return fonts.back();
 }
 
 int PageCanvas::TextWidth(const QString& text) {
@@ -37,7 +38,7 @@ void PageCanvas::TextOut(int x, int y, const QString& text) {
     if (!page_.isNull() && (y > page_.bottom() || x > page_.right() || y + cellHeight <= page_.top())) return;
     const int width = metrics_->horizontalAdvance(text);
     if (!page_.isNull() && x + width <= page_.left()) return;
-    drawing_.push_back(Text{x, y, width, text, fonts_.size() - 1});
+    drawing_.items_.push_back(PageDrawing::Text{x, y, width, text, drawing_.fonts_.size() - 1});
 }
 
 void PageCanvas::Polyline(const std::vector<QPoint>& points) {
@@ -48,19 +49,20 @@ void PageCanvas::Polyline(const std::vector<QPoint>& points) {
             bounds |= QRect(p, p);
         if (!bounds.intersects(page_)) return;
     }
-    drawing_.push_back(Lines{points});
+    drawing_.items_.push_back(PageDrawing::Lines{points});
 }
 
 void PageCanvas::Idle() {
     if (idle_) idle_();
 }
 
-void PageCanvas::Replay(QPainter& painter) const {
+void PageDrawing::Replay(QPainter& painter) const {
+    painter.save();
     QPen pen(Qt::black, 0); // width 0: a cosmetic pen, one device pixel at any resolution
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     std::size_t current = fonts_.size();
-    for (const auto& item : drawing_) {
+    for (const auto& item : items_) {
         if (const auto* text = std::get_if<Text>(&item)) {
             const CellFont& cell = fonts_[text->font];
             if (text->font != current) {
@@ -74,6 +76,7 @@ void PageCanvas::Replay(QPainter& painter) const {
             painter.drawPolyline(lines.data(), static_cast<int>(lines.size()));
         }
     }
+    painter.restore();
 }
 
 } // namespace platform
