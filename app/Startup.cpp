@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "QtStart.h"
+
 #include "platform/controls/Application.h"
 #include "platform/controls/Hints.h"
 #include "platform/graphics/Exceptions.h"
@@ -12,8 +14,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTranslator>
-#include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
 
 #include "vobrin.xpm"
@@ -62,25 +62,8 @@ void ShowStartupBox(const QString& caption, const QString& text) {
     box.exec();
 }
 
-namespace {
-// Qt ends the process with abort() when it cannot reach a display; the program ends with a
-// sentence and exit code 1 instead.
-void NoDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        return;
-    }
-    std::fprintf(stderr, "vobrin: der er ingen skærm at vise vinduet på (%s)\n", qPrintable(message));
-    std::_Exit(1);
-}
-} // namespace
-
 int Main(const char* programName) {
-    int qtArgc = 1;
-    char* qtArgv[] = {const_cast<char*>(programName), nullptr};
-    const QtMessageHandler previous = qInstallMessageHandler(NoDisplay);
-    QApplication application(qtArgc, qtArgv);
-    qInstallMessageHandler(previous);
+    const auto application = StartQt(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
     return Run(CreateMainForm, ShowStartupBox);
 }
 
