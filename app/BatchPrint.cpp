@@ -212,8 +212,9 @@ int Print(const Options& options, QTextStream& errors) {
 
         platform::QtPrinter printer;
         ChooseDestination(printer.Device(), options);
-        const print::SheetFit fit = print::PrintSheet(
-            printer, {editor.Lines(), editor.Font(), [&] { return options.copies; }, [&] { return options.frame; }});
+        const print::SheetFit fit =
+            print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return options.copies; },
+                                        [&] { return options.frame; }});
         if (fit.onPage < fit.copies) errors << kProgram << ": " << print::FitSentence(fit) << Qt::endl;
         return 0;
     } catch (const platform::EPrinter& failure) {
@@ -250,7 +251,7 @@ int Main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto application = StartQt(argv[0], "vobrin-batch: Qt kan ikke starte (%s)");
+    const auto application = StartQt(argv[0], "vobrin-batch: Qt kan ikke starte (%s)", true);
     QCoreApplication::setApplicationName(QStringLiteral("Vobrin"));
     return Print(command.options, errors);
 }

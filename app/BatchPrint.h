@@ -18,9 +18,9 @@ struct Options {
     int pkt = 4;
     Style style = Style::Normal;
     bool frame = false;
-    QString pdfFile; // -o; with neither this nor a queue, the system's default queue
-    QString queue;   // -p
-    QString labelFile;
+    QString pdfFile{}; // -o; with neither this nor a queue, the system's default queue
+    QString queue{};   // -p
+    QString labelFile{};
     bool operator==(const Options&) const = default;
 };
 

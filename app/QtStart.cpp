@@ -7,12 +7,13 @@ namespace app {
 
 namespace {
 const char* failureSentence = nullptr;
+bool quietRun = false;
 int qtArgc = 1;
 char* qtArgv[2] = {nullptr, nullptr};
 
 void EndOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
+        if (!quietRun) std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
     std::fprintf(stderr, failureSentence, qPrintable(message));
@@ -21,13 +22,14 @@ void EndOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
 }
 } // namespace
 
-std::unique_ptr<QApplication> StartQt(const char* programName, const char* failure) {
+std::unique_ptr<QApplication> StartQt(const char* programName, const char* failure, bool quiet) {
     // Qt keeps the argument vector for the application's whole life.
     qtArgv[0] = const_cast<char*>(programName);
     failureSentence = failure;
+    quietRun = quiet;
     const QtMessageHandler previous = qInstallMessageHandler(EndOnFatal);
     auto application = std::make_unique<QApplication>(qtArgc, qtArgv);
-    qInstallMessageHandler(previous);
+    if (!quiet) qInstallMessageHandler(previous);
     return application;
 }
 

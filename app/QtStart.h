@@ -8,7 +8,9 @@
 
 namespace app {
 
-// `failure` is the sentence told, with a %s for Qt's own message.
-std::unique_ptr<QApplication> StartQt(const char* programName, const char* failure);
+// `failure` is the sentence told, with a %s for Qt's own message. Qt's other messages go to
+// standard error as they are, or nowhere when `quiet`: then standard error holds only what the
+// program itself says, for the whole run.
+std::unique_ptr<QApplication> StartQt(const char* programName, const char* failure, bool quiet = false);
 
 } // namespace app

@@ -1,0 +1,292 @@
+// vobrin-batch: its options, its errors and exit codes, and that it prints what the window prints.
+#include "app/BatchPrint.h"
+#include "platform/controls/Application.h"
+#include "platform/graphics/Windows1252.h"
+#include "support/Pdf.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "ui/Vobrin32.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using app::batch::Command;
+using app::batch::Options;
+using app::batch::Style;
+
+namespace {
+
+Options WithFile(Options options) {
+    options.labelFile = QStringLiteral("a.vbr");
+    return options;
+}
+
+TEST(BatchArguments, OptionsAndDefaults) {
+    const struct {
+        QStringList arguments;
+        Options expected;
+    } cases[] = {
+        {{"a.vbr"}, WithFile({})}, // the window's start state
+        {{"-n", "17", "a.vbr"}, WithFile({.copies = 17})},
+        {{"-n17", "a.vbr"}, WithFile({.copies = 17})},
+        {{"-n", "0", "a.vbr"}, WithFile({.copies = 1})},
+        {{"-n", "-3", "a.vbr"}, WithFile({.copies = 1})},
+        {{"-n", "999", "a.vbr"}, WithFile({.copies = 250})},
+        {{"-n", "99999999999999999999999", "a.vbr"}, WithFile({.copies = 250})},
+        {{"-f", "times", "a.vbr"}, WithFile({.face = "Times"})},
+        {{"-f", "Arial", "a.vbr"}, WithFile({.face = "Arial"})},
+        {{"-s", "6", "a.vbr"}, WithFile({.pkt = 6})},
+        {{"-s3", "a.vbr"}, WithFile({.pkt = 3})},
+        {{"--bold", "a.vbr"}, WithFile({.style = Style::Bold})},
+        {{"a.vbr", "--italic"}, WithFile({.style = Style::Italic})},
+        {{"-r", "a.vbr"}, WithFile({.frame = true})},
+        {{"-rn", "9", "a.vbr"}, WithFile({.copies = 9, .frame = true})},
+        {{"-o", "out.pdf", "a.vbr"}, WithFile({.pdfFile = "out.pdf"})},
+        {{"-p", "kontor", "a.vbr"}, WithFile({.queue = "kontor"})},
+        {{"-n", "3", "-n", "4", "a.vbr"}, WithFile({.copies = 4})}, // the last one counts
+        {{"--", "-r"}, Options{.labelFile = "-r"}},
+    };
+    for (const auto& c : cases) {
+        const Command command = app::batch::ParseArguments(c.arguments);
+        EXPECT_EQ(command.kind, Command::Kind::Print) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(command.options, c.expected) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(app::batch::ParseArguments({"a.vbr", "--help"}).kind, Command::Kind::Help);
+    EXPECT_EQ(app::batch::ParseArguments({"--version"}).kind, Command::Kind::Version);
+}
+
+TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{}, "der mangler en vobrinfil"},
+        {{"a.vbr", "b.vbr"}, "kun én vobrinfil ad gangen"},
+        {{"-n", "fem", "a.vbr"}, "antallet skal være et helt tal: fem"},
+        {{"-n", "2.5", "a.vbr"}, "antallet skal være et helt tal: 2.5"},
+        {{"a.vbr", "-n"}, "tilvalget -n kræver en værdi"},
+        {{"-f", "courier", "a.vbr"}, "skriften skal være arial eller times: courier"},
+        {{"-s", "12", "a.vbr"}, "størrelsen skal være 6, 5, 4 eller 3: 12"},
+        {{"--bold", "--italic", "a.vbr"}, "--bold og --italic kan ikke bruges sammen"},
+        {{"-o", "a.pdf", "-p", "kontor", "a.vbr"}, "-o og -p kan ikke bruges sammen"},
+        {{"-o", "", "a.vbr"}, "tilvalget -o kræver et filnavn"},
+        {{"-x", "a.vbr"}, "ukendt tilvalg: -x"},
+        {{"--frame", "a.vbr"}, "ukendt tilvalg: --frame"},
+    };
+    for (const auto& c : cases) {
+        const Command command = app::batch::ParseArguments(c.arguments);
+        EXPECT_EQ(command.kind, Command::Kind::UsageError) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(command.error, QString::fromUtf8(c.error));
+    }
+}
+
+// The program itself, as a script runs it.
+class BatchProgram : public TempDirTest {
+protected:
+    struct Result {
+        int code;
+        QString out, err;
+    };
+    Result Run(const QStringList& arguments,
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+        QProcess program;
+        environment.remove(QStringLiteral("DISPLAY")); // no display is needed
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), arguments);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+                QString::fromUtf8(program.readAllStandardError())};
+    }
+    QString LabelFile(const QString& text, const QString& name = QStringLiteral("label.vbr")) {
+        QFile file(PathOf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(platform::ToWindows1252(text));
+        return file.fileName();
+    }
+    static bool IsA4(const QString& pdf) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        return info.readAllStandardOutput().contains("(A4)");
+    }
+    const QString pdf = PathOf(QStringLiteral("sheet.pdf"));
+};
+
+TEST_F(BatchProgram, HelpAndVersionGoToStandardOutput) {
+    const Result help = Run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Brug: vobrin-batch [-n ANTAL]")))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("2 forkert brug")));
+    EXPECT_EQ(help.err, QString());
+    const Result version = Run({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(
+        version.out.contains(QRegularExpression(QStringLiteral("^vobrin-batch \\d+\\.\\d+\\.\\d+\\n$"))));
+}
+
+TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
+    const Result result = Run({QStringLiteral("-s"), QStringLiteral("7"), LabelFile(QStringLiteral("a"))});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.out, QString());
+    EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: størrelsen skal være 6, 5, 4 eller 3: 7\n"
+                                            "Prøv 'vobrin-batch --help' for at få mere at vide.\n"));
+}
+
+TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
+    const Result result = Run({QStringLiteral("-o"), pdf, LabelFile(QStringLiteral("Hyldebær\r\n2026"))});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, QString());
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Hyldebær")), 5);
+
+    for (const auto& [count, printed] : {std::pair{"0", 1}, std::pair{"999", 250}}) {
+        EXPECT_EQ(Run({"-n", count, "-o", pdf, PathOf("label.vbr")}).code, 0);
+        EXPECT_EQ(PdfText(pdf).count(QStringLiteral("2026")), printed) << count;
+    }
+}
+
+// The label the sheet was made for: 250 framed copies in Times 5 pkt make 9 columns on A4, and
+// the 9th runs off the right edge. It still prints, and standard error says so.
+TEST_F(BatchProgram, CopiesOffThePageAreToldAndStillPrinted) {
+    const QString jam =
+        LabelFile(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    const Result result = Run({"-n", "250", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    if (!IsA4(pdf)) GTEST_SKIP() << "the default paper here is not A4";
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, QString::fromUtf8(
+                              "vobrin-batch: 232 af 250 vobrinter er helt på siden; 18 falder uden for.\n"));
+    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")),
+              250); // the cut copies are printed as far as the paper goes
+
+    EXPECT_EQ(Run({"-n", "232", "-f", "times", "-s", "5", "-r", "-o", pdf, jam}).err, QString());
+}
+
+TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
+    const QString missing = PathOf(QStringLiteral("missing.vbr"));
+    Result result = Run({QStringLiteral("-o"), pdf, missing});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: Cannot open file %1\n").arg(missing));
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const QString label = LabelFile(QStringLiteral("a"));
+    const QString unwritable = PathOf(QStringLiteral("no-such-folder/sheet.pdf"));
+    result = Run({QStringLiteral("-o"), unwritable, label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: %1: Printer selected is not valid\n").arg(unwritable));
+
+    result = Run({QStringLiteral("-p"), QStringLiteral("vobrin-test-no-such-queue"), label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: vobrin-test-no-such-queue: printerkøen findes ikke\n"));
+
+    result = Run({QStringLiteral("-p"), QStringLiteral("vobrin-test-refusing"), label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: vobrin-test-refusing: Destination \"vobrin-test-refusing\" "
+                             "is not accepting jobs.\n"));
+
+    QFile big(PathOf(QStringLiteral("big.vbr"))); // one byte past the editor's capacity
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(platform::TMemo::kCapacity + 1, 'x'));
+    big.close();
+    result = Run({QStringLiteral("-o"), pdf, big.fileName()});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: Text exceeds memo capacity\n"));
+}
+
+// A queue, named or the user's default, gets one job. The tests' held queue keeps it to be seen.
+TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
+    const QString queue = QStringLiteral("vobrin-test-held");
+    const auto jobs = [&] {
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+        lpstat.waitForFinished();
+        return QString::fromUtf8(lpstat.readAllStandardOutput()).count(QLatin1Char('\n'));
+    };
+    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    const QString label = LabelFile(QStringLiteral("Til kontoret"));
+    Result result = Run({QStringLiteral("-p"), queue, label});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(jobs(), 1);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PRINTER"), queue); // the user's default queue
+    result = Run({label}, environment);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(jobs(), 2);
+    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+}
+
+// The window and vobrin-batch print the same label file with the same settings: the two pages
+// are the same drawing, pixel for pixel. The label has a line the editor wraps and an empty line.
+class WindowAndBatch : public BatchProgram {
+protected:
+    WindowAndBatch() {
+        application.Title = QStringLiteral("Vobrin");
+        application.ErrorBox = [this](const QString&, const QString& text) { errors << text; };
+        printer.Device().setOutputFormat(QPrinter::PdfFormat);
+        printer.Device().setOutputFileName(PathOf(QStringLiteral("window.pdf")));
+        form = std::make_unique<TForm1>(printer);
+        form->PrintDialog1 = std::make_unique<ScriptedPrintDialog>(true);
+        auto open = std::make_unique<ScriptedFileDialog>();
+        openDialog = open.get();
+        form->OpenDialog1 = std::move(open);
+        form->show();
+    }
+    // Loads the file with "Hent vobrin" and prints with "Udskriv vobrin".
+    void PrintInWindow(const QString& file) {
+        openDialog->next = file;
+        form->Button5->click();
+        form->Button3->click();
+    }
+    static QImage Page(const QString& pdf) { return QImage(PdfToPng(pdf, 200)); }
+
+    platform::TApplication application;
+    platform::QtPrinter printer;
+    std::unique_ptr<TForm1> form;
+    ScriptedFileDialog* openDialog;
+    QStringList errors;
+};
+
+TEST_F(WindowAndBatch, PrintTheSameDrawing) {
+    const QString file = LabelFile(QString::fromUtf8(
+        "Rabarbermarmelade med vanilje og citronskal\r\n\r\nKogt den 3. juni 2026, leg. 4 dage"));
+    const QString batchPdf = PathOf(QStringLiteral("batch.pdf"));
+
+    // Times 5 pkt, bold, framed, 7 copies.
+    form->Times1->trigger();
+    form->N10pkt1->trigger();
+    form->Button2->click();
+    form->CheckBox1->setChecked(true);
+    form->SpinEdit1->SetValue(7);
+    PrintInWindow(file);
+    ASSERT_EQ(errors, QStringList());
+    ASSERT_GT(form->Memo1->Lines().Count(), 3) << "the first line is wrapped in the editor";
+    Result result = Run({"-n", "7", "-f", "times", "-s", "5", "--bold", "-r", "-o", batchPdf, file});
+    ASSERT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(Page(PathOf(QStringLiteral("window.pdf"))), Page(batchPdf));
+
+    // Arial 6 pkt, italic, no frame, 250 copies (more than the page holds).
+    form->Areal1->trigger();
+    form->RadioGroup2->Items()[0]->click();
+    form->Button1->click();
+    form->CheckBox1->setChecked(false);
+    form->SpinEdit1->SetValue(250);
+    PrintInWindow(file);
+    ASSERT_EQ(errors, QStringList());
+    result = Run({"-n", "250", "-s", "6", "--italic", "-o", batchPdf, file});
+    ASSERT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(Page(PathOf(QStringLiteral("window.pdf"))), Page(batchPdf));
+
+    // A different drawing is seen as different.
+    result = Run({"-n", "250", "-s", "6", "--bold", "-o", batchPdf, file});
+    EXPECT_NE(Page(PathOf(QStringLiteral("window.pdf"))), Page(batchPdf));
+}
+
+} // namespace
