@@ -80,6 +80,7 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     Wire(N3pkt1, &QAction::triggered, &TForm1::N3pkt1Click);
     Wire(Button3, &QPushButton::clicked, &TForm1::Print1OnClick);
     Wire(Print1, &QAction::triggered, &TForm1::Print1OnClick);
+    Wire(PrintPreview1, &QAction::triggered, &TForm1::PrintPreview1Click);
     Wire(Exit1, &QAction::triggered, &TForm1::Exit1Click);
     Wire(Button6, &QPushButton::clicked, &TForm1::GetMemo);
     Wire(Gemvobrin1, &QAction::triggered, &TForm1::GetMemo);
@@ -178,6 +179,7 @@ void TForm1::CreateControls(QWidget* surface) {
     AddControl(CheckBox1);
 
     PrintDialog1 = std::make_unique<platform::QtPrintDialog>(printer_, this);
+    PreviewDialog1 = std::make_unique<platform::QtPreviewDialog>(this);
 }
 
 void TForm1::CreateFileDialogs() {
@@ -198,6 +200,7 @@ void TForm1::CreateMenu() {
     Gemvobrin2 = Filer1->addAction(QStringLiteral("&Gem vobrin"));
     N2 = Filer1->addSeparator();
     Print1 = Filer1->addAction(QStringLiteral("&Udskriv"));
+    PrintPreview1 = Filer1->addAction(QStringLiteral("&Vis udskrift"));
     N3 = Filer1->addSeparator();
     Exit1 = Filer1->addAction(QStringLiteral("&Exit"));
     Indstillinger1 = MainMenu1->addMenu(QStringLiteral("&Indstillinger"));
@@ -279,7 +282,23 @@ void TForm1::Print1OnClick(QObject*) {
 
 // However the command was given, it prints a count within 1..250, and the field shows it.
 int TForm1::CopyCountToPrint() {
-    const int count = std::clamp(SpinEdit1->Value(), kMinCopies, kMaxCopies);
+    const int count = CopiesInRange();
     SpinEdit1->SetValue(count);
     return count;
+}
+
+int TForm1::CopiesInRange() const {
+    return std::clamp(SpinEdit1->Value(), kMinCopies, kMaxCopies);
+}
+
+// The sheet the print command would print on the printer as it is, made on a stand-in for the
+// printer from a copy of the editor's rows: the editor, the copy count field and the printer
+// stay as they are. Printing from the preview is the print command itself.
+void TForm1::PrintPreview1Click(QObject* Sender) {
+    platform::PreviewPrinter preview(printer_.Device());
+    platform::TStringList lines = platform::TStringList::CopyOf(Memo1->Lines());
+    const print::SheetFit fit =
+        print::PrintSheet(preview, {lines, Memo1->Font(), [this] { return CopiesInRange(); },
+                                    [this] { return CheckBox1->isChecked(); }});
+    if (PreviewDialog1->Execute(preview, print::FitSentence(fit))) Print1OnClick(Sender);
 }

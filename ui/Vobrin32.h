@@ -7,6 +7,7 @@
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Memo.h"
+#include "platform/controls/PreviewDialog.h"
 #include "platform/controls/QtPrintDialog.h"
 #include "platform/controls/RadioGroup.h"
 #include "platform/controls/SpinEdit.h"
@@ -63,6 +64,9 @@ public:
     QAction* N3pkt1;
     QLabel* Label2;
     QLabel* Label1;
+    // Added to the design: "&Vis udskrift" shows the sheet as "&Udskriv" would print it.
+    QAction* PrintPreview1;
+    std::unique_ptr<platform::TPreviewDialog> PreviewDialog1;
 
     // Handlers, in declaration order. Each ignores its sender.
     void Button1Click(QObject* Sender);
@@ -81,6 +85,7 @@ public:
     void GemVobrin(QObject* Sender);
     void Print1OnClick(QObject* Sender);
     void N3pkt1Click(QObject* Sender);
+    void PrintPreview1Click(QObject* Sender);
 
 private:
     template <class Source, class Signal>
@@ -89,6 +94,7 @@ private:
     void CreateMenu();
     void CreateFileDialogs();
     void SetTabOrder();
+    int CopiesInRange() const;
     int CopyCountToPrint();
 
     platform::QtPrinter& printer_;

@@ -12,6 +12,14 @@ TStringList::TStringList(const QString& text) {
     SetText(text);
 }
 
+TStringList TStringList::CopyOf(const TStrings& lines) {
+    QStringList copied;
+    for (int i = 0; i < lines.Count(); ++i)
+        copied << lines.Get(i);
+    if (!copied.isEmpty() && copied.last().isEmpty()) copied << QString(); // keeps a counted empty last line
+    return TStringList(copied.join(kBreak));
+}
+
 void TStringList::SetText(const QString& text) {
     lines_ = text.split(kBreak);
 }
@@ -29,7 +37,7 @@ QString TStringList::Get(int index) const {
 void TStringList::Put(int index, const QString& text) {
     if (index < 0 || index >= lines_.size()) return;
     lines_[index] = text;
-    SetText(Text()); // a written line break splits the line
+    if (text.contains(kBreak)) SetText(Text()); // a written line break splits the line
 }
 
 QString TStringList::Text() const {

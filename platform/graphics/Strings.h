@@ -27,6 +27,8 @@ constexpr int kMaxLineRead = 4096;
 class TStringList : public TStrings {
 public:
     explicit TStringList(const QString& text = {});
+    // A list of the lines another list reads now.
+    static TStringList CopyOf(const TStrings& lines);
     int Count() const override;
     QString Get(int index) const override;
     void Put(int index, const QString& text) override;

@@ -63,6 +63,32 @@ TYPED_TEST(StringsRules, WritesReplaceALineButNotItsBreak) {
     EXPECT_EQ(lines.Text(), QStringLiteral("a\r\n \r\nb\r\n"));
 }
 
+// A copy reads as the list read when copied, and writing it leaves the list alone.
+TYPED_TEST(StringsRules, CopyReadsTheSameLines) {
+    for (const char* text : {"", "abc", "abc\r\n", "abc\r\n\r\n", "a \r\n\r\nb", "\r\n\r\n\r\n"}) {
+        TypeParam list(QString::fromLatin1(text));
+        platform::TStrings& lines = list.Lines();
+        platform::TStringList copy = platform::TStringList::CopyOf(lines);
+        ASSERT_EQ(copy.Count(), lines.Count()) << text;
+        for (int i = 0; i <= lines.Count(); ++i)
+            EXPECT_EQ(copy.Get(i), lines.Get(i)) << text << i;
+        for (int i = 0; i < copy.Count(); ++i)
+            copy.Put(i, QStringLiteral(" "));
+        EXPECT_EQ(lines.Text(), QString::fromLatin1(text));
+    }
+}
+
+TEST(TStringList, WrittenLineBreakSplitsTheLine) {
+    platform::TStringList list(QStringLiteral("a\r\nb"));
+    list.Put(0, QStringLiteral("x\r"));
+    EXPECT_EQ(list.Count(), 2);
+    list.Put(1, QStringLiteral("\ny\r\nz"));
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(0), QStringLiteral("x\r"));
+    EXPECT_EQ(list.Get(1), QStringLiteral("\ny"));
+    EXPECT_EQ(list.Get(2), QStringLiteral("z"));
+}
+
 TEST(TStringList, ReadsAtMost4096Characters) {
     platform::TStringList list(QString(5000, QLatin1Char('x')));
     EXPECT_EQ(list.Get(0).size(), 4096);

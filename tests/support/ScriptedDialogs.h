@@ -36,3 +36,23 @@ public:
     int calls = 0;
     QStringList offered; // the file name the dialog was given each time
 };
+
+#include "platform/controls/PreviewDialog.h"
+
+// Answers as scripted and keeps what it was shown: the sentence and, while it runs, the page.
+class ScriptedPreviewDialog : public platform::TPreviewDialog {
+public:
+    explicit ScriptedPreviewDialog(bool print) : print_(print) {}
+    bool Execute(platform::PreviewPrinter& page, const QString& line) override {
+        ++calls;
+        lines << line;
+        if (onExecute) onExecute(page, line);
+        return print_;
+    }
+    int calls = 0;
+    QStringList lines;
+    std::function<void(platform::PreviewPrinter&, const QString&)> onExecute;
+
+private:
+    bool print_;
+};

@@ -122,7 +122,7 @@ TEST_F(FormTest, MenuIsAsDesigned) {
     EXPECT_EQ(form->Filer1->title(), QStringLiteral("&Filer"));
     EXPECT_EQ(captions(form->Filer1),
               QStringList({"&Ny standard", QString::fromUtf8("&Sæt standard"), "&Hent vobrin", "&Gem vobrin",
-                           "-", "&Udskriv", "-", "&Exit"}));
+                           "-", "&Udskriv", "&Vis udskrift", "-", "&Exit"}));
     EXPECT_EQ(form->Indstillinger1->title(), QStringLiteral("&Indstillinger"));
     EXPECT_EQ(captions(form->Indstillinger1),
               QStringList({"&Arial", "&Times", "-", "&5 pkt.", "&4 pkt.", "&3 pkt."}));

@@ -1,0 +1,113 @@
+// "Vis udskrift": the sheet as "Udskriv" would print it, before it prints.
+#include "FormFixture.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+
+namespace {
+
+class PreviewTest : public FormTest {
+protected:
+    PreviewTest() {
+        auto dialog = std::make_unique<ScriptedPreviewDialog>(false);
+        preview = dialog.get();
+        form->PreviewDialog1 = std::move(dialog);
+    }
+    ScriptedPreviewDialog* preview;
+};
+
+// The item follows "Udskriv" and has a key of its own in its menu.
+TEST_F(PreviewTest, ItemFollowsPrintWithAKeyOfItsOwn) {
+    const QList<QAction*> items = form->Filer1->actions();
+    const qsizetype print = items.indexOf(form->Print1);
+    ASSERT_GE(print, 0);
+    EXPECT_EQ(items.value(print + 1), form->PrintPreview1);
+    QSet<QChar> keys;
+    for (QAction* item : items) {
+        if (item->isSeparator()) continue;
+        const QChar key = item->text().at(item->text().indexOf(QLatin1Char('&')) + 1).toLower();
+        EXPECT_FALSE(keys.contains(key)) << item->text().toStdString();
+        keys.insert(key);
+    }
+    EXPECT_TRUE(keys.contains(QLatin1Char('v')));
+}
+
+// The editor, the copy count field and the printer are as they were, and nothing is printed.
+TEST_F(PreviewTest, ChangesNothing) {
+    form->Memo1->SetText(QStringLiteral("Solbær\r\n\r\n2026\r\n"));
+    form->SpinEdit1->Edit()->setText(QStringLiteral("999"));
+    QPrinter& device = printer.Device();
+    const QPageLayout layout = device.pageLayout();
+    const int resolution = device.resolution();
+
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->calls, 1);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Solbær\r\n\r\n2026\r\n")); // no blank written
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("999"));
+    EXPECT_EQ(device.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(device.outputFileName(), PathOf("sheet.pdf"));
+    EXPECT_TRUE(device.pageLayout().isEquivalentTo(layout));
+    EXPECT_EQ(device.resolution(), resolution);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printDialog->calls, 0);
+    EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf")));
+}
+
+// The copies the print command would print: the field's count brought into 1..250.
+TEST_F(PreviewTest, CountsTheCopiesThePrintWouldPrint) {
+    form->Memo1->SetText(QStringLiteral("Solbær"));
+    for (const auto& [field, line] :
+         {std::pair{"999", "Alle 250 vobrinter er på siden."}, std::pair{"0", "Vobrinen er på siden."},
+          std::pair{"17", "Alle 17 vobrinter er på siden."}}) {
+        form->SpinEdit1->Edit()->setText(QLatin1String(field));
+        form->PrintPreview1->trigger();
+        EXPECT_EQ(preview->lines.value(preview->calls - 1), QString::fromUtf8(line)) << field;
+    }
+}
+
+// The preview's print button is the print command: the print dialog, then the page.
+TEST_F(PreviewTest, PrintingFromThePreviewIsThePrintCommand) {
+    form->Memo1->SetText(QStringLiteral("Solbær\r\n\r\n2026"));
+    form->SpinEdit1->Edit()->setText(QStringLiteral("999"));
+    form->PreviewDialog1 = std::make_unique<ScriptedPreviewDialog>(true);
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(printDialog->calls, 1);
+    EXPECT_EQ(PrintedCopiesOf(QStringLiteral("2026")), 250);
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("250")); // as any print shows it
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Solbær\r\n \r\n2026"));
+}
+
+// The real preview window, shown: the sentence above the page, and the page it shows is the
+// page "Udskriv" prints. The preview's own page is printed into a PDF to be compared.
+TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
+    form->Memo1->SetText(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    form->Times1->trigger();
+    form->N10pkt1->trigger();
+    form->CheckBox1->setChecked(true);
+    form->SpinEdit1->SetValue(250);
+    printer.Device().setPageSize(QPageSize(QPageSize::A4));
+    QString shown;
+    preview->onExecute = [&](platform::PreviewPrinter& page, const QString& line) {
+        const auto dialog = platform::QtPreviewDialog::Make(page, line, form.get());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        shown = dialog->findChild<QLabel*>(QStringLiteral("fit"))->text();
+        auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->pageCount(), 1);
+        page.Device().setOutputFileName(PathOf("preview.pdf"));
+        view->print();
+    };
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(shown, QString::fromUtf8("232 af 250 vobrinter er helt på siden; 18 falder uden for."));
+
+    form->Button3->click();
+    ASSERT_EQ(errors, QStringList());
+    const QImage printed(PdfToPng(PathOf("sheet.pdf"), 150));
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_EQ(QImage(PdfToPng(PathOf("preview.pdf"), 150)), printed);
+}
+
+} // namespace
