@@ -1,0 +1,74 @@
+// "Vis udskrift" from the command to the preview window shown with the page drawn: the start
+// text, 4 pkt, framed, 250 copies, on the PDF printer (A4), through the window's own handler.
+#include "BenchMain.h"
+#include "label/StartText.h"
+#include "ui/Vobrin32.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
+
+namespace {
+
+// Waits, inside the handler, for the preview window to show and paint its page.
+class TimedPreview : public platform::TPreviewDialog {
+public:
+    explicit TimedPreview(QWidget* parent) : parent_(parent) {}
+    bool Execute(platform::PreviewPrinter& page, const QString& line) override {
+        const auto dialog = platform::QtPreviewDialog::Make(page, line, parent_);
+        auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
+        PaintWatch watch;
+        view->findChild<QGraphicsView*>()->viewport()->installEventFilter(&watch);
+        dialog->show();
+        while (!(watch.painted && view->pageCount() == 1))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return false;
+    }
+
+private:
+    struct PaintWatch : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            painted |= event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    QWidget* parent_;
+};
+
+void BM_PreviewOf250Copies(benchmark::State& state) {
+    platform::QtPrinter printer;
+    printer.Device().setOutputFormat(QPrinter::PdfFormat);
+    printer.Device().setPageSize(QPageSize(QPageSize::A4));
+    TForm1 form(printer);
+    form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
+    form.Memo1->SetText(label::StartText());
+    form.CheckBox1->setChecked(true);
+    form.SpinEdit1->SetValue(250);
+    form.show();
+    for (auto _ : state)
+        form.PrintPreview1->trigger();
+}
+BENCHMARK(BM_PreviewOf250Copies)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return BenchMain(argc, argv, [] {
+        platform::QtPrinter printer;
+        printer.Device().setOutputFormat(QPrinter::PdfFormat);
+        TForm1 form(printer);
+        form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
+        form.Memo1->SetText(label::StartText());
+        form.CheckBox1->setChecked(true);
+        form.SpinEdit1->SetValue(250);
+        form.show();
+        form.PrintPreview1->trigger();
+        return std::string("preview of 250 framed copies of the start text");
+    });
+}
