@@ -37,18 +37,25 @@ private:
     QWidget* parent_;
 };
 
-void BM_PreviewOf250Copies(benchmark::State& state) {
+// The window with the start text, frames and 250 copies, on the PDF printer.
+struct Window {
+    Window() {
+        printer.Device().setOutputFormat(QPrinter::PdfFormat);
+        printer.Device().setPageSize(QPageSize(QPageSize::A4));
+        form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
+        form.Memo1->SetText(label::StartText());
+        form.CheckBox1->setChecked(true);
+        form.SpinEdit1->SetValue(250);
+        form.show();
+    }
     platform::QtPrinter printer;
-    printer.Device().setOutputFormat(QPrinter::PdfFormat);
-    printer.Device().setPageSize(QPageSize(QPageSize::A4));
-    TForm1 form(printer);
-    form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
-    form.Memo1->SetText(label::StartText());
-    form.CheckBox1->setChecked(true);
-    form.SpinEdit1->SetValue(250);
-    form.show();
+    TForm1 form{printer};
+};
+
+void BM_PreviewOf250Copies(benchmark::State& state) {
+    Window window;
     for (auto _ : state)
-        form.PrintPreview1->trigger();
+        window.form.PrintPreview1->trigger();
 }
 BENCHMARK(BM_PreviewOf250Copies)
     ->Unit(benchmark::kMillisecond)
@@ -60,15 +67,8 @@ BENCHMARK(BM_PreviewOf250Copies)
 
 int main(int argc, char** argv) {
     return BenchMain(argc, argv, [] {
-        platform::QtPrinter printer;
-        printer.Device().setOutputFormat(QPrinter::PdfFormat);
-        TForm1 form(printer);
-        form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
-        form.Memo1->SetText(label::StartText());
-        form.CheckBox1->setChecked(true);
-        form.SpinEdit1->SetValue(250);
-        form.show();
-        form.PrintPreview1->trigger();
+        Window window;
+        window.form.PrintPreview1->trigger();
         return std::string("preview of 250 framed copies of the start text");
     });
 }
