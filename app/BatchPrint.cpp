@@ -2,6 +2,7 @@
 
 #include "QtStart.h"
 
+#include "label/CopyCount.h"
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
 #include "label/SizeSteps.h"
@@ -20,7 +21,6 @@
 namespace app::batch {
 
 namespace {
-constexpr int kMinCopies = 1, kMaxCopies = 250;
 const QString kProgram = QStringLiteral("vobrin-batch");
 
 // A whole number of any size, brought into 1..250; nothing for anything else.
@@ -29,8 +29,8 @@ std::optional<int> CopyCount(const QString& text) {
     if (!whole.match(text).hasMatch()) return std::nullopt;
     bool fits = false;
     const qlonglong value = text.toLongLong(&fits);
-    if (!fits) return text.startsWith(QLatin1Char('-')) ? kMinCopies : kMaxCopies;
-    return static_cast<int>(std::clamp<qlonglong>(value, kMinCopies, kMaxCopies));
+    if (!fits) return text.startsWith(QLatin1Char('-')) ? label::kMinCopies : label::kMaxCopies;
+    return label::CopiesInRange(value);
 }
 
 Command UsageError(const QString& error) {

@@ -3,6 +3,8 @@
 // file is read as "Hent vobrin" reads it, wrapped into the rows of an editor like the window's,
 // and printed by the print command's job on the program's printer object.
 
+#include "label/CopyCount.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ namespace app::batch {
 enum class Style { Normal, Bold, Italic };
 
 struct Options {
-    int copies = 5; // brought into 1..250
+    int copies = label::kStartCopies; // brought into 1..250
     QString face = QStringLiteral("Arial");
     int pkt = 4;
     Style style = Style::Normal;

@@ -1,5 +1,6 @@
 #include "Vobrin32.h"
 
+#include "label/CopyCount.h"
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
 #include "label/StartText.h"
@@ -16,7 +17,6 @@ const QString kWindowHint = QString::fromUtf8("Alt+understreget tegn vælger fun
 constexpr QSize kOuterSize(645, 459);
 constexpr QSize kControlsArea(625, 193); // right and bottom edge of the rightmost and lowest controls
 const QColor clGreen(0, 128, 0);
-constexpr int kMinCopies = 1, kMaxCopies = 250, kStartCopies = 5;
 
 QFont DesignFont(int height, bool bold = false) {
     platform::TFont font;
@@ -164,7 +164,7 @@ void TForm1::CreateControls(QWidget* surface) {
         button(QStringLiteral("&Hent standard"), {96, 168, 75, 25}, QStringLiteral("Hent standard vobrin"));
     Button8 = button(QStringLiteral("Gem vobrin"), {8, 128, 75, 25}, QStringLiteral("Gem aktuelle vobrin"));
 
-    SpinEdit1 = new platform::TSpinEdit(kMinCopies, kMaxCopies, kStartCopies, surface);
+    SpinEdit1 = new platform::TSpinEdit(label::kMinCopies, label::kMaxCopies, label::kStartCopies, surface);
     SpinEdit1->setGeometry(432, 144, 49, 26);
     SpinEdit1->setFont(DesignFont(-15, true));
     platform::SetHint(SpinEdit1, QString::fromUtf8("Vælg antal vobrinter"), false);
@@ -288,7 +288,7 @@ int TForm1::CopyCountToPrint() {
 }
 
 int TForm1::CopiesInRange() const {
-    return std::clamp(SpinEdit1->Value(), kMinCopies, kMaxCopies);
+    return label::CopiesInRange(SpinEdit1->Value());
 }
 
 // The sheet the print command would print on the printer as it is, made on a stand-in for the
