@@ -296,7 +296,7 @@ int TForm1::CopiesInRange() const {
 // stay as they are. Printing from the preview is the print command itself.
 void TForm1::PrintPreview1Click(QObject* Sender) {
     platform::PreviewPrinter preview(printer_.Device());
-    platform::TStringList lines = platform::TStringList::CopyOf(Memo1->Lines());
+    platform::TMemoLinesCopy lines(*Memo1);
     const print::SheetFit fit =
         print::PrintSheet(preview, {lines, Memo1->Font(), [this] { return CopiesInRange(); },
                                     [this] { return CheckBox1->isChecked(); }});

@@ -169,6 +169,17 @@ void TMemo::RowLines::Put(int index, const QString& text) {
     memo_.setTextCursor(cursor);
 }
 
+TMemoLinesCopy::TMemoLinesCopy(TMemo& memo)
+    : lines_(TStringList::CopyOf(memo.Lines())), length_(memo.TextLength()) {}
+
+void TMemoLinesCopy::Put(int index, const QString& text) {
+    if (index < 0 || index >= lines_.Count()) return; // the sheet writes only into counted lines
+    const int length = length_ - static_cast<int>(lines_.Get(index).size()) + StoredLength(text);
+    if (length > TMemo::kCapacity) ExceedsCapacity();
+    lines_.Put(index, text);
+    length_ = length;
+}
+
 bool TMemo::Accepts(const QString& input) const {
     if (!Storable(input)) return false;
     const QString selected = textCursor().selectedText(); // breaks in it read as U+2029

@@ -75,4 +75,20 @@ private:
     bool keepRows_ = false; // a row write updates the rows itself
 };
 
+// The editor's rows as they read now, in a list of their own: a write to it is taken as the
+// editor would take it (past the capacity it fails with the editor's message), and the editor
+// stays as it is. It takes writes into its counted lines only: the sheet writes no others.
+class TMemoLinesCopy : public TStrings {
+public:
+    explicit TMemoLinesCopy(TMemo& memo);
+    int Count() const override { return lines_.Count(); }
+    QString Get(int index) const override { return lines_.Get(index); }
+    void Put(int index, const QString& text) override;
+    QString Text() const override { return lines_.Text(); }
+
+private:
+    TStringList lines_;
+    int length_; // the editor text's length, as a save stores it, with the writes made
+};
+
 } // namespace platform

@@ -67,6 +67,31 @@ TEST_F(PreviewTest, CountsTheCopiesThePrintWouldPrint) {
     }
 }
 
+// A text at the editor's capacity with an empty line cannot print (its blank would pass the
+// capacity): the preview fails as the print fails, and shows nothing.
+TEST_F(PreviewTest, FailsWhereThePrintFails) {
+    QString text = QStringLiteral("\r\n");
+    while (text.size() + 40 <= platform::TMemo::kCapacity)
+        text += QStringLiteral("linje med ord der fylder op i editoren\r\n");
+    text += QString(platform::TMemo::kCapacity - text.size(), QLatin1Char('x'));
+    form->Memo1->SetText(text);
+    ASSERT_EQ(form->Memo1->TextLength(), platform::TMemo::kCapacity);
+
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->calls, 0);
+    EXPECT_EQ(errors, QStringList{"Vobrin|Text exceeds memo capacity."});
+    form->Button3->click();
+    EXPECT_EQ(errors,
+              (QStringList{"Vobrin|Text exceeds memo capacity.", "Vobrin|Text exceeds memo capacity."}));
+    EXPECT_EQ(form->Memo1->Text(), text);
+
+    // One character less, and both make their page.
+    form->Memo1->SetText(text.chopped(1));
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->calls, 1);
+    EXPECT_EQ(errors.size(), 2);
+}
+
 // The preview's print button is the print command: the print dialog, then the page.
 TEST_F(PreviewTest, PrintingFromThePreviewIsThePrintCommand) {
     form->Memo1->SetText(QStringLiteral("Solbær\r\n\r\n2026"));
