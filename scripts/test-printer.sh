@@ -3,6 +3,7 @@
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
 #   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only
+#   vobrin-test-batch     like vobrin-test-held, for vobrin-batch's tests (tests run in parallel)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 running() { /usr/bin/lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
@@ -20,10 +21,12 @@ if ! /usr/bin/lpstat -p vobrin-test-refusing >/dev/null 2>&1; then
     make_queue vobrin-test-refusing
     /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
 fi
-if ! /usr/bin/lpstat -p vobrin-test-held >/dev/null 2>&1; then
-    make_queue vobrin-test-held
-    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" vobrin-test-held
-fi
+for queue in vobrin-test-held vobrin-test-batch; do
+    if ! /usr/bin/lpstat -p "$queue" >/dev/null 2>&1; then
+        make_queue "$queue"
+        /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+    fi
+done
 if ! /usr/bin/lpstat -p vobrin-test-300dpi >/dev/null 2>&1; then
     /usr/sbin/lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
         -P "$here/ppd/vobrin-test-300dpi.ppd" 2>/dev/null

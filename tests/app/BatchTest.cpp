@@ -202,7 +202,7 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
 
 // A queue, named or the user's default, gets one job. The tests' held queue keeps it to be seen.
 TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
-    const QString queue = QStringLiteral("vobrin-test-held");
+    const QString queue = QStringLiteral("vobrin-test-batch");
     const auto jobs = [&] {
         QProcess lpstat;
         lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
@@ -212,6 +212,8 @@ TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
     QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
     const QString label = LabelFile(QStringLiteral("Til kontoret"));
     Result result = Run({QStringLiteral("-p"), queue, label});
+    ASSERT_NE(result.err, QString::fromUtf8("vobrin-batch: %1: printerkøen findes ikke\n").arg(queue))
+        << "run scripts/test-printer.sh";
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(jobs(), 1);
 
