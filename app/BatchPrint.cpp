@@ -180,13 +180,13 @@ QString Destination(const Options& options) {
     return options.queue.isEmpty() ? QPrinterInfo::defaultPrinterName() : options.queue;
 }
 
-void ChooseDestination(QPrinter& printer, const Options& options) {
+void ChooseDestination(QPrinter& printer, const Options& options, const QString& destination) {
     if (!options.pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(options.pdfFile);
+        printer.setOutputFileName(destination);
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(Destination(options));
+        printer.setPrinterName(destination);
     }
 }
 } // namespace
@@ -211,7 +211,7 @@ int Print(const Options& options, QTextStream& errors) {
         editor.show();
 
         platform::QtPrinter printer;
-        ChooseDestination(printer.Device(), options);
+        ChooseDestination(printer.Device(), options, destination);
         const print::SheetFit fit =
             print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return options.copies; },
                                         [&] { return options.frame; }});

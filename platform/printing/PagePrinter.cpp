@@ -39,10 +39,6 @@ std::vector<int> QueueResolutions(const QString& queue) {
 }
 } // namespace
 
-void PrinterNotValid() {
-    throw EPrinter(QStringLiteral("Printer selected is not valid"));
-}
-
 int PagePrinter::JobResolution() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) return kPreferredDpi;
     int best = 0;

@@ -49,6 +49,4 @@ private:
     std::unique_ptr<PageCanvas> canvas_;
 };
 
-[[noreturn]] void PrinterNotValid();
-
 } // namespace platform

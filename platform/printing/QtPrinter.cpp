@@ -25,6 +25,10 @@ namespace platform {
 namespace {
 constexpr int kEventIntervalMs = 50;
 
+[[noreturn]] void PrinterNotValid() {
+    throw EPrinter(QStringLiteral("Printer selected is not valid"));
+}
+
 QString SystemMessage(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
