@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++
     qt6-base-dev qt6-translations-l10n libgl-dev   # Qt Widgets and PrintSupport, Qt's Danish texts
+    libxcb1-dev                                    # reading the window manager's frame from the X server
     libcups2-dev cups-daemon cups-client           # printing to CUPS queues; a local queue for the tests
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include "Accelerators.h"
 #include "RadioGroup.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ QLabel* TForm::MakeLabel(const QString& caption, QWidget* parent) {
 void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
-    PlaceOnScreen();
+    PlaceOnScreen(WindowFrame(*this));
     // A window manager adds its frame after the window is mapped and says how thick it is only
     // then, and may put the window where its own placement rule says: for a short while the
     // window is placed again until, framed, it has its size and stands at the centre. Without a
@@ -60,9 +61,10 @@ void TForm::showEvent(QShowEvent* event) {
     auto* watch = new QTimer(this);
     watch->setInterval(kFrameWatchMs);
     connect(watch, &QTimer::timeout, this, [this, watch, checks = 0]() mutable {
-        const bool framed = frameGeometry().size() != geometry().size();
-        const bool inPlace = frameGeometry() == QRect(CentredTopLeft(), outerSize_);
-        if (framed && !inPlace) PlaceOnScreen();
+        const QMargins frame = WindowFrame(*this);
+        const bool framed = !frame.isNull();
+        const bool inPlace = geometry().marginsAdded(frame) == QRect(CentredTopLeft(), outerSize_);
+        if (framed && !inPlace) PlaceOnScreen(frame);
         if ((framed && inPlace) || ++checks * kFrameWatchMs >= kFrameWaitMs) {
             watch->stop();
             watch->deleteLater();
@@ -71,12 +73,11 @@ void TForm::showEvent(QShowEvent* event) {
     watch->start();
 }
 
-// The outer size with the frame, centred on the screen, never above or left of it.
-void TForm::PlaceOnScreen() {
+// The outer size with the frame, centred on the screen, never above or left of it. The window
+// itself is placed inside the frame, so the placing holds whatever Qt believes of the frame.
+void TForm::PlaceOnScreen(QMargins frame) {
     placed_ = true;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(outerSize_ - frame);
-    move(CentredTopLeft());
+    setGeometry(QRect(CentredTopLeft(), outerSize_).marginsRemoved(frame));
 }
 
 QPoint TForm::CentredTopLeft() const {

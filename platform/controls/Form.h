@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QSize>
 
 class QLabel;
@@ -35,7 +36,7 @@ protected:
 
 private:
     bool OfferAccelerator(QChar character);
-    void PlaceOnScreen();
+    void PlaceOnScreen(QMargins frame);
     QPoint CentredTopLeft() const; // of the frame
 
     QSize outerSize_;
