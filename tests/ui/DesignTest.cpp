@@ -219,22 +219,22 @@ TEST_F(FormTest, HintsWithARealPointer) {
     form->Filer1->hide();
 }
 
-} // namespace
-
-namespace {
-
 // The hint timings: 500 ms to the first hint; while one shows, another control's at once; a
 // hint hides after 2500 ms; and after it hid, the next waits its 500 ms again.
 TEST_F(FormTest, HintTimings) {
     platform::InstallHintTiming(); // as the program starts
     qApp->installEventFilter(new platform::HintRules(form.get()));
     ShowActive();
-    QTest::mouseMove(form->Button3, {20, 12});
-    QTest::qWait(300);
-    EXPECT_FALSE(QToolTip::isVisible());
-    QTest::qWait(450);
-    ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Udskriv vobrin til valgt printer"));
+    // The pointer comes to rest on the control: no hint after 300 ms, its hint after 750 ms.
+    const auto hintAfterTheWait = [&](QWidget* control) {
+        QTest::mouseMove(control, {20, 12});
+        QTest::qWait(300);
+        EXPECT_FALSE(QToolTip::isVisible());
+        QTest::qWait(450);
+        EXPECT_TRUE(QToolTip::isVisible());
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hintAfterTheWait(form->Button3), QStringLiteral("Udskriv vobrin til valgt printer"));
 
     QTest::qWait(1900); // shown for over two seconds, Qt's own time for quick hints
     ASSERT_TRUE(QToolTip::isVisible());
@@ -254,12 +254,7 @@ TEST_F(FormTest, HintTimings) {
     QToolTip::hideText();
     QTest::qWait(400); // a hint takes 300 ms to go
     ASSERT_FALSE(QToolTip::isVisible());
-    QTest::mouseMove(form->Button7, {20, 12});
-    QTest::qWait(300);
-    EXPECT_FALSE(QToolTip::isVisible());
-    QTest::qWait(450);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Gem aktuelle vobrin som standard"));
+    EXPECT_EQ(hintAfterTheWait(form->Button7), QStringLiteral("Gem aktuelle vobrin som standard"));
 }
 
 // A hint that has shown does not come back while the pointer stays in the same hint owner.
