@@ -7,16 +7,19 @@
 #include "label/LabelFiles.h"
 #include "label/SizeSteps.h"
 #include "platform/controls/Memo.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 
 namespace app::batch {
 
@@ -175,6 +178,9 @@ void ApplyFont(platform::TFont& font, const Options& options) {
     }
 }
 
+// "-" as a file name: standard input for the label, standard output for the PDF.
+const QString kStandardStream = QStringLiteral("-");
+
 QString Destination(const Options& options) {
     if (!options.pdfFile.isEmpty()) return options.pdfFile;
     return options.queue.isEmpty() ? QPrinterInfo::defaultPrinterName() : options.queue;
@@ -183,7 +189,9 @@ QString Destination(const Options& options) {
 void ChooseDestination(QPrinter& printer, const Options& options, const QString& destination) {
     if (!options.pdfFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(destination);
+        // Standard output is written as it stands, a pipe, a terminal or a file.
+        printer.setOutputFileName(destination == kStandardStream ? QStringLiteral("/proc/self/fd/1")
+                                                                 : destination);
     } else {
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(destination);
@@ -202,12 +210,20 @@ int Print(const Options& options, QTextStream& errors) {
         errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
         return 1;
     }
+    // As cp refuses: printing over the label file would lose the label.
+    if (options.labelFile != kStandardStream && !options.pdfFile.isEmpty() &&
+        options.pdfFile != kStandardStream && platform::SameFile(options.labelFile, options.pdfFile)) {
+        errors << kProgram << ": " << options.pdfFile << ": uddata og vobrinfil er den samme fil" << Qt::endl;
+        return 1;
+    }
     try {
         // An editor like the window's, never on screen: the label's rows are its rows.
         platform::TMemo editor;
         editor.setAttribute(Qt::WA_DontShowOnScreen);
         ApplyFont(editor.Font(), options);
-        editor.SetText(label::LoadLabelFile(options.labelFile, platform::TMemo::kCapacity));
+        editor.SetText(options.labelFile == kStandardStream
+                           ? label::ReadLabel(STDIN_FILENO, platform::TMemo::kCapacity)
+                           : label::LoadLabelFile(options.labelFile, platform::TMemo::kCapacity));
         editor.show();
 
         platform::QtPrinter printer;
@@ -230,7 +246,7 @@ int Print(const Options& options, QTextStream& errors) {
 int Main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QFile::decodeName(argv[i]); // file names are bytes: as given, also when not UTF-8
     const Command command = ParseArguments(arguments);
     QTextStream out(stdout), errors(stderr);
     switch (command.kind) {
@@ -247,10 +263,9 @@ int Main(int argc, char** argv) {
     case Command::Kind::Print:
         break;
     }
-    // No display is needed: without one, and unless the user chose a platform, Qt draws offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No display is needed, nor used when there is one (a stale DISPLAY from ssh or cron would
+    // end the run): Qt draws offscreen unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto application = StartQt(argv[0], "vobrin-batch: Qt kan ikke starte (%s)", true);
     QCoreApplication::setApplicationName(QStringLiteral("Vobrin"));
     return Print(command.options, errors);

@@ -1,12 +1,11 @@
 #include "LabelFiles.h"
 
+#include "platform/files/Files.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Files.h"
 #include "platform/graphics/Windows1252.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <unistd.h>
 
@@ -45,39 +44,19 @@ QByteArray NormaliseLineBreaks(const QByteArray& bytes) {
     return out;
 }
 
-namespace detail {
-
-void SaveBytes(const QString& fileName, const QByteArray& bytes, const Writer& write) {
-    if (!platform::MayReplace(fileName)) CannotCreate(fileName);
-    // Other programs that lock the file the same way may not touch it while it is replaced.
-    const bool exists = QFileInfo::exists(fileName);
-    const platform::FileHandle existing =
-        exists ? platform::OpenRegularFile(fileName) : platform::FileHandle();
-    if (exists && !platform::LockFile(existing, true)) CannotCreate(fileName);
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) CannotCreate(fileName);
-    if (write(file, bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        throw platform::EWriteError(QStringLiteral("Stream write error"));
-    }
-}
-
-} // namespace detail
-
 void SaveLabelFile(const QString& fileName, const QString& editorText) {
-    detail::SaveBytes(fileName, platform::ToWindows1252(editorText),
-                      [](QIODevice& file, const QByteArray& bytes) { return file.write(bytes); });
+    const auto fault = platform::WriteFileSafely(fileName, platform::ToWindows1252(editorText));
+    if (!fault) return;
+    if (fault->stage == platform::WriteFault::Stage::Open) CannotCreate(fileName);
+    throw platform::EWriteError(QStringLiteral("Stream write error"));
 }
 
-QString LoadLabelFile(const QString& fileName, qsizetype maxLength) {
-    const platform::FileHandle file = platform::OpenRegularFile(fileName);
-    if (!platform::LockFile(file, false)) CannotOpen(fileName);
+QString ReadLabel(int fd, qsizetype maxLength) {
     // One byte more than the longest text is enough to know a text is too long.
     QByteArray bytes(maxLength + 1, Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(file.Fd(), bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw platform::EReadError(QStringLiteral("Stream read error"));
         if (n == 0) break;
@@ -86,6 +65,12 @@ QString LoadLabelFile(const QString& fileName, qsizetype maxLength) {
     bytes.truncate(got);
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
     return platform::FromWindows1252(NormaliseLineBreaks(bytes));
+}
+
+QString LoadLabelFile(const QString& fileName, qsizetype maxLength) {
+    const platform::FileHandle file = platform::OpenRegularFile(fileName);
+    if (!platform::LockFile(file, false)) CannotOpen(fileName);
+    return ReadLabel(file.Fd(), maxLength);
 }
 
 // By the XDG base directory rule: XDG_DATA_HOME when it is an absolute path, else

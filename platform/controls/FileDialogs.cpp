@@ -1,6 +1,6 @@
 #include "FileDialogs.h"
 
-#include "platform/graphics/Files.h"
+#include "platform/files/Files.h"
 
 #include <QDir>
 #include <QFileInfo>

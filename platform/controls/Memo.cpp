@@ -33,11 +33,19 @@ int StoredLength(const QString& text) {
     return length;
 }
 
-// Whether every character of an input can be stored. Control characters are left to the
-// editor's own handling (it ignores those it does not act on), line breaks included.
-bool Storable(const QString& input) {
-    for (QChar ch : input)
-        if (ch.category() != QChar::Other_Control && !CharToWindows1252(ch)) return false;
+// Whether every character of a text can be stored in a label file and read back as it was: it
+// has a Windows-1252 byte, and it is not NUL, where a load stops. Line breaks are CR and LF.
+bool Storable(const QString& text) {
+    for (QChar ch : text)
+        if (ch.isNull() || !CharToWindows1252(ch)) return false;
+    return true;
+}
+
+// A typed key's text: a control character in it is a command (Ctrl+A) that the editor acts on
+// or ignores, and never inserts; everything else must be storable.
+bool TypedStorable(const QString& typed) {
+    for (QChar ch : typed)
+        if (ch.category() != QChar::Other_Control && !Storable(QString(ch))) return false;
     return true;
 }
 
@@ -88,7 +96,7 @@ int TMemo::TextLength() const {
 }
 
 void TMemo::SetText(const QString& text) {
-    if (!IsWindows1252(text)) return Refuse();
+    if (!Storable(text)) return Refuse();
     if (StoredLength(text) > kCapacity) ExceedsCapacity();
     setPlainText(ToDocumentText(text));
 }
@@ -155,7 +163,7 @@ QString TMemo::RowLines::Get(int index) const {
 void TMemo::RowLines::Put(int index, const QString& text) {
     const auto& rows = memo_.Rows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return;
-    if (!IsWindows1252(text)) return Refuse();
+    if (!Storable(text)) return Refuse();
     const Row row = rows[index];
     if (memo_.TextLength() - row.length + StoredLength(text) > kCapacity) ExceedsCapacity();
     const QString written = ToDocumentText(text);
@@ -196,7 +204,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
             QPlainTextEdit::keyPressEvent(&enter);
             return;
         }
-    } else if (const QString typed = event->text(); !Storable(typed)) {
+    } else if (const QString typed = event->text(); !TypedStorable(typed)) {
         return Refuse();
     } else if (!typed.isEmpty() && typed.front().isPrint() && !Accepts(typed)) {
         return Refuse(); // only printable text is inserted; editing keys still work at the capacity

@@ -42,8 +42,13 @@ QString FromWindows1252(const QByteArray& bytes) {
 
 QByteArray ToWindows1252(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = static_cast<char>(CharToWindows1252(text[i]).value_or('?'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<unsigned char> byte = CharToWindows1252(text[i]);
+        // The editor takes only characters that have a byte; a debug build stops where one
+        // without a byte got in anyway.
+        Q_ASSERT_X(byte, "ToWindows1252", "a character without a Windows-1252 byte reached the text");
+        bytes[i] = static_cast<char>(byte.value_or('?'));
+    }
     return bytes;
 }
 

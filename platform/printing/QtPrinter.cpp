@@ -1,22 +1,16 @@
 #include "QtPrinter.h"
 
+#include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
-#include "platform/graphics/Files.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
-#include <QScopeGuard>
-#include <cerrno>
-#include <cstring>
 #include <cups/cups.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -29,46 +23,16 @@ constexpr int kEventIntervalMs = 50;
     throw EPrinter(QStringLiteral("Printer selected is not valid"));
 }
 
-QString SystemMessage(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A replacing file keeps the mode of the file it replaces; a new one gets the usual mode.
-mode_t ModeForReplacing(const QString& target) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(target).constData(), &info) == 0) return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes every byte to a new file made from `pattern` (ending in XXXXXX) and returns its name.
-// Fails with the system's message, the new file removed.
-QString WriteNewFile(const QString& pattern, const QByteArray& bytes, mode_t mode) {
-    QByteArray name = QFile::encodeName(pattern);
-    const FileHandle file(::mkstemp(name.data()));
-    if (!file) throw EPrinter(SystemMessage(errno));
-    const auto fail = [&](int error) {
-        ::unlink(name.constData());
-        throw EPrinter(SystemMessage(error));
-    };
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n =
-            ::write(file.Fd(), bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno);
-        done += n;
-    }
-    if (::fchmod(file.Fd(), mode) != 0 || ::fsync(file.Fd()) != 0) fail(errno);
-    return QFile::decodeName(name);
+[[noreturn]] void Fails(const WriteFault& fault) {
+    throw EPrinter(fault.Cause());
 }
 
 } // namespace
 
 void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        // The same rule as for label saves.
-        if (!MayReplace(printer_.outputFileName())) PrinterNotValid();
+        // Refused at once, with its cause, before anything is drawn; the rules are the label saves'.
+        if (const auto fault = CheckWritable(printer_.outputFileName())) Fails(*fault);
     } else if (!QPrinterInfo::availablePrinterNames().contains(printer_.printerName())) {
         // Given an unknown name, Qt would quietly print on another queue.
         PrinterNotValid();
@@ -82,25 +46,18 @@ void QtPrinter::BeginDoc() {
 
 // The page is written as PDF by the program itself, never by Qt's printer engines: they write
 // straight to the target and take no notice of a failed write, so a full disk would leave a
-// truncated file, or hand a truncated spool file to the queue, and report success. Every write
-// is checked here, and a failure is reported with the system's own words for it.
+// truncated file, or hand a truncated spool file to the queue, and report success. The safe
+// writer checks every write, and a failure is reported with the system's own words for it.
 void QtPrinter::Deliver(PageDrawing page) {
     const QByteArray pdf = PageAsPdf(page);
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        // Through a new file renamed into place: a failed job leaves an older PDF as it was.
-        const QString target = QFileInfo(printer_.outputFileName()).absoluteFilePath();
-        const QString written =
-            WriteNewFile(target + QStringLiteral(".XXXXXX"), pdf, ModeForReplacing(target));
-        if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
-            const int error = errno;
-            QFile::remove(written);
-            throw EPrinter(SystemMessage(error));
-        }
+        if (const auto fault = WriteFileSafely(printer_.outputFileName(), pdf)) Fails(*fault);
         return;
     }
-    const QString spool = WriteNewFile(QDir::tempPath() + QStringLiteral("/vobrin-XXXXXX"), pdf, 0600);
-    const auto removeSpool = qScopeGuard([&] { QFile::remove(spool); });
-    Submit(spool);
+    // The queue reads the complete file through its descriptor: it has no name to leave behind.
+    UnnamedFile spool;
+    if (const auto fault = WriteUnnamedFile(QDir::tempPath(), pdf, spool)) Fails(*fault);
+    Submit(spool.ProcPath());
 }
 
 QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {

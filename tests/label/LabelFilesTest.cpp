@@ -115,20 +115,7 @@ TEST_F(LabelFilesTest, ReadOnlyFileOrFolderIsNotReplaced) {
     EXPECT_FALSE(QFile::exists(PathOf("shut/a.vbr")));
 }
 
-// A save that fails part-way leaves the old file exactly as it was, and no stray file beside it.
-TEST_F(LabelFilesTest, FailedSaveKeepsTheOldFile) {
-    Put("keep.vbr", "the old label");
-    const auto halfWriter = [](QIODevice& file, const QByteArray& bytes) {
-        return file.write(bytes.left(bytes.size() / 2));
-    };
-    EXPECT_EQ(MessageOf<platform::EWriteError>(
-                  [&] { label::detail::SaveBytes(PathOf("keep.vbr"), "a new label", halfWriter); }),
-              QStringLiteral("Stream write error"));
-    EXPECT_EQ(Bytes("keep.vbr"), QByteArray("the old label"));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.vbr"});
-}
-
-// The same with a real short write: the file size limit stands in for a full disk.
+// A real short write: the file size limit stands in for a full disk (a real full disk: files_tests).
 TEST_F(LabelFilesTest, FullDiskKeepsTheOldFile) {
     Put("keep.vbr", "the old label");
     rlimit saved{};

@@ -83,18 +83,19 @@ TEST_F(OutputTest, PdfThatCannotBeWrittenWholeIsAnErrorAndKeepsTheOldFile) {
     EXPECT_TRUE(Bytes(PathOf("sheet.pdf")).trimmed().endsWith("%%EOF"));
 }
 
-// The read-only mark holds for a PDF target as for a label, also when root prints.
+// The read-only mark holds for a PDF target as for a label, also when root prints; the failure
+// names its cause.
 TEST_F(OutputTest, ReadOnlyPdfTargetIsNotReplaced) {
     printer.Device().setOutputFormat(QPrinter::PdfFormat);
     printer.Device().setOutputFileName(PathOf("kept.pdf"));
     Put(PathOf("kept.pdf"), "kept");
     QFile::setPermissions(PathOf("kept.pdf"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    EXPECT_EQ(PrintError(), QStringLiteral("Printer selected is not valid"));
+    EXPECT_EQ(PrintError(), QStringLiteral("Permission denied"));
     EXPECT_EQ(Bytes(PathOf("kept.pdf")), QByteArray("kept"));
 
     ASSERT_EQ(mkfifo(PathOf("fifo.pdf").toLocal8Bit().constData(), 0644), 0);
     printer.Device().setOutputFileName(PathOf("fifo.pdf"));
-    EXPECT_EQ(PrintError(), QStringLiteral("Printer selected is not valid"));
+    EXPECT_EQ(PrintError(), QStringLiteral("No such device or address")); // no reader: refused at once
 }
 
 // The tests' held queue keeps its jobs stopped, so what was sent can be read back.

@@ -169,8 +169,10 @@ TEST(QtFileDialog, SettingsAndRememberedName) {
 // from a fixed seed out of a pool of Windows-1252 characters, every kind of line break, and
 // characters the editor must refuse.
 TEST_F(FilesTest, AnyTextTheEditorAcceptsSavesAndLoadsBack) {
+    // C1 controls without a Windows-1252 byte (U+0080, U+0085, U+009F) and NUL, where a load
+    // stops, are among what must be refused.
     const QString pool = QString::fromUtf8("ab æ€“\t\x01\x81\r\n\r\n") + QChar(0x2028) + QChar(0x200B) +
-                         QString::fromUtf8("😀中");
+                         QString::fromUtf8("😀中") + QChar(0x80) + QChar(0x85) + QChar(0x9F) + QChar(0);
     QRandomGenerator random(20261215);
     const auto randomText = [&](int length) {
         QString text;

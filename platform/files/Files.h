@@ -1,17 +1,11 @@
 #pragma once
-// What every file the program writes or reads has in common: the read-only mark, and opening a
-// file without waiting on anything that is not a plain file.
+// Plain-file access: an open descriptor that closes itself, opening a file to read without
+// waiting on anything that is not a plain file, locks, and making the label folder.
 
 #include <QString>
 #include <utility>
 
 namespace platform {
-
-// Whether a file may be written at fileName, replacing what is there: a new file, or a plain
-// file, in a folder, neither of them read-only. A file or folder without its owner's write
-// permission is read-only, also to root: the mark protects a label or a printed sheet from being
-// replaced by mistake.
-bool MayReplace(const QString& fileName);
 
 // An open file descriptor, closed when it goes.
 class FileHandle {
@@ -21,7 +15,7 @@ public:
     FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
-    FileHandle& operator=(FileHandle&&) = delete;
+    FileHandle& operator=(FileHandle&& other) noexcept;
     int Fd() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 

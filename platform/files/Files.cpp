@@ -11,19 +11,22 @@
 namespace platform {
 
 namespace {
+// A folder without its owner's write permission is read-only, also to root.
 bool IsReadOnly(const QFileInfo& info) {
     return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 } // namespace
 
-bool MayReplace(const QString& fileName) {
-    const QFileInfo target(fileName);
-    if (fileName.isEmpty() || IsReadOnly(QFileInfo(target.absolutePath()))) return false;
-    return !target.exists() || (target.isFile() && !IsReadOnly(target));
-}
-
 FileHandle::~FileHandle() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
 }
 
 FileHandle OpenRegularFile(const QString& fileName) {

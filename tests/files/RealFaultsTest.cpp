@@ -1,0 +1,453 @@
+// Every road by which the program writes a file, met with the real fault: a full file system and
+// a read-only one (a tmpfs of the test's own), a file size limit, real links, a FIFO, a folder,
+// another user's file, a process killed while it writes. A failed write leaves the old file byte
+// for byte and nothing beside it; a link is written through; the cause is named.
+#include "label/LabelFiles.h"
+#include "platform/controls/Memo.h"
+#include "platform/files/SafeWrite.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Windows1252.h"
+#include "platform/printing/QtPrinter.h"
+#include "print/PrintCommand.h"
+#include "support/OwnFileSystem.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Long enough to pass the file size limit below in every form: label bytes and PDF.
+QString LabelText() {
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Hindbærsyltetøj %1, leg. 4 dage\r\n").arg(i);
+    return text;
+}
+
+constexpr rlim_t kSizeLimit = 1024;
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Put(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+bool IsPdf(const QByteArray& bytes) {
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
+// While it lives, files this process writes may not grow past `bytes`.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// While it lives, this process's standard output goes into a file, to be read afterwards.
+class StandardOutputCaught {
+public:
+    explicit StandardOutputCaught(const QString& file) : file_(file) {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+    ~StandardOutputCaught() { Restore(); }
+    QByteArray Restore() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        return Bytes(file_);
+    }
+
+private:
+    QString file_;
+    int saved_ = -1;
+};
+
+enum class Fault {
+    FullDisk,
+    SizeLimit,
+    ReadOnlyFileSystem,
+    ReadOnlyFile,
+    Folder,
+    FifoWithoutReader,
+    LinkToFile,
+    DanglingLink,
+    LinkToStandardOutput,
+    OtherUsersFile,
+    LongestName,
+};
+
+// What one write did: the failure's message ("" when it succeeded) and what reached standard
+// output.
+struct Outcome {
+    QString failure;
+    QByteArray standardOutput;
+};
+
+// One road by which the program writes a file.
+struct Road {
+    const char* name;
+    bool pdf;         // it writes a PDF, and names a failure by its cause; else a label's bytes
+    bool namesFile;   // an open failure is "Cannot create file <target>"
+    QString fileName; // where it writes, inside the test's folder
+    std::function<Outcome(const QString& target, Fault fault)> write;
+};
+
+Outcome InProcess(Fault fault, const QString& caught, const std::function<QString()>& write) {
+    std::optional<FileSizeLimit> limit;
+    if (fault == Fault::SizeLimit) limit.emplace(kSizeLimit);
+    std::optional<StandardOutputCaught> output;
+    if (fault == Fault::LinkToStandardOutput) output.emplace(caught);
+    Outcome outcome{write(), {}};
+    limit.reset();
+    if (output) outcome.standardOutput = output->Restore();
+    return outcome;
+}
+
+QString MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const platform::Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+class RealFaults : public ::testing::Test {
+protected:
+    RealFaults() {
+        Put(label_.filePath(QStringLiteral("label.vbr")), platform::ToWindows1252(LabelText()));
+        roads_ = {
+            {"label save", false, true, QStringLiteral("label.vbr"),
+             [this](const QString& target, Fault fault) {
+                 return InProcess(fault, Caught(), [&] {
+                     return MessageOf([&] { label::SaveLabelFile(target, LabelText()); });
+                 });
+             }},
+            {"standard save", false, true, QStringLiteral("Vobrin/standard.vbr"),
+             [this](const QString& target, Fault fault) {
+                 // The standard label lives in the XDG data folder: here, the test's folder.
+                 qputenv("XDG_DATA_HOME", QFile::encodeName(QFileInfo(target).absolutePath() + "/.."));
+                 return InProcess(fault, Caught(),
+                                  [&] { return MessageOf([&] { label::SaveStandardLabel(LabelText()); }); });
+             }},
+            {"PDF from the window", true, false, QStringLiteral("sheet.pdf"),
+             [this](const QString& target, Fault fault) {
+                 return InProcess(fault, Caught(), [&] { return PrintFromWindow(target); });
+             }},
+            {"PDF from vobrin-batch", true, false, QStringLiteral("sheet.pdf"),
+             [this](const QString& target, Fault fault) { return PrintFromBatch(target, fault); }},
+        };
+    }
+    ~RealFaults() override { qunsetenv("XDG_DATA_HOME"); }
+
+    QString Caught() const { return label_.filePath(QStringLiteral("stdout")); }
+
+    QString PrintFromWindow(const QString& target) {
+        platform::QtPrinter printer;
+        printer.Device().setOutputFormat(QPrinter::PdfFormat);
+        printer.Device().setOutputFileName(target);
+        platform::TFont font;
+        platform::TStringList lines{LabelText()};
+        ScriptedPrintDialog confirm(true);
+        return MessageOf([&] {
+            print::PrintLabels({confirm, printer, lines, font, [] { return 5; }, [] { return true; }});
+        });
+    }
+
+    Outcome PrintFromBatch(const QString& target, Fault fault) {
+        QProcess batch;
+        if (fault == Fault::SizeLimit)
+            batch.setChildProcessModifier([] {
+                rlimit small{kSizeLimit, kSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &small);
+            });
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                    {QStringLiteral("-o"), target, label_.filePath(QStringLiteral("label.vbr"))});
+        EXPECT_TRUE(batch.waitForFinished(60000));
+        const QString err = QString::fromUtf8(batch.readAllStandardError()).trimmed();
+        const QString prefix = QStringLiteral("vobrin-batch: %1: ").arg(target);
+        EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        if (batch.exitCode() == 0) return {QString(), batch.readAllStandardOutput()};
+        return {err.startsWith(prefix) ? err.mid(prefix.size()) : err, batch.readAllStandardOutput()};
+    }
+
+    std::vector<Road> roads_;
+    QTemporaryDir label_; // the label file and caught output, away from the faults
+};
+
+const QByteArray kOld = "the old file, byte for byte";
+
+// Writes on every road into a folder that is full, read-only or limited; the old file stays.
+TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    const struct {
+        Fault fault;
+        const char* name;
+        const char* labelFailure; // "" for "Cannot create file <target>"
+        const char* pdfFailure;
+    } faults[] = {
+        {Fault::FullDisk, "full disk", "Stream write error", "No space left on device"},
+        {Fault::SizeLimit, "file size limit", "Stream write error", "File too large"},
+        {Fault::ReadOnlyFileSystem, "read-only file system", "", "Read-only file system"},
+        {Fault::ReadOnlyFile, "read-only file", "", "Permission denied"},
+        {Fault::Folder, "a folder", "", "Is a directory"},
+        {Fault::FifoWithoutReader, "FIFO without a reader", "", "No such device or address"},
+    };
+    for (const auto& f : faults) {
+        for (const Road& road : roads_) {
+            SCOPED_TRACE(std::string(f.name) + ", " + road.name);
+            OwnFileSystem fs;
+            ASSERT_TRUE(fs.Mounted());
+            const QString target = fs.PathOf(road.fileName);
+            Put(target, kOld);
+            switch (f.fault) {
+            case Fault::FullDisk:
+                fs.Fill();
+                break;
+            case Fault::ReadOnlyFileSystem:
+                ASSERT_TRUE(fs.MakeReadOnly());
+                break;
+            case Fault::ReadOnlyFile:
+                QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+                break;
+            case Fault::Folder:
+                QFile::remove(target);
+                QDir().mkpath(target);
+                break;
+            case Fault::FifoWithoutReader:
+                QFile::remove(target);
+                ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+                break;
+            default:
+                break;
+            }
+            const QStringList before =
+                QDir(QFileInfo(target).absolutePath())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+            const Outcome outcome = road.write(target, f.fault);
+            const QString expected = road.pdf          ? QString::fromUtf8(f.pdfFailure)
+                                     : *f.labelFailure ? QString::fromUtf8(f.labelFailure)
+                                                       : QStringLiteral("Cannot create file ") + target;
+            EXPECT_EQ(outcome.failure, expected);
+            if (QFileInfo(target).isFile()) {
+                EXPECT_EQ(Bytes(target), kOld);
+            }
+            EXPECT_EQ(QDir(QFileInfo(target).absolutePath())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                      before)
+                << "nothing is left beside it";
+        }
+    }
+}
+
+// What every road does with links, odd targets and other users' files.
+TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
+    const struct {
+        Fault fault;
+        const char* name;
+    } cases[] = {
+        {Fault::LinkToFile, "link to a file"},
+        {Fault::DanglingLink, "dangling link"},
+        {Fault::LinkToStandardOutput, "link to /proc/self/fd/1"},
+        {Fault::OtherUsersFile, "another user's file"},
+        {Fault::LongestName, "a 255-byte name"},
+    };
+    for (const auto& c : cases) {
+        for (const Road& road : roads_) {
+            SCOPED_TRACE(std::string(c.name) + ", " + road.name);
+            QTemporaryDir dir;
+            QString target = dir.filePath(road.fileName);
+            const QString real = dir.filePath(QStringLiteral("real/") + QFileInfo(road.fileName).fileName());
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QDir().mkpath(QFileInfo(real).absolutePath());
+            switch (c.fault) {
+            case Fault::LinkToFile:
+                Put(real, kOld);
+                ASSERT_TRUE(QFile::link(real, target));
+                break;
+            case Fault::DanglingLink:
+                ASSERT_TRUE(QFile::link(real, target));
+                break;
+            case Fault::LinkToStandardOutput:
+                ASSERT_EQ(::symlink("/proc/self/fd/1", QFile::encodeName(target).constData()), 0);
+                break;
+            case Fault::OtherUsersFile:
+                if (::geteuid() != 0) continue;
+                Put(target, kOld);
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 1000, 1000), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+                break;
+            case Fault::LongestName:
+                if (road.fileName.contains(QLatin1Char('/'))) continue; // the standard label's name is fixed
+                target = dir.filePath(QString(251, QLatin1Char('n')) + QStringLiteral(".pdf"));
+                Put(target, kOld);
+                break;
+            default:
+                break;
+            }
+            const Outcome outcome = road.write(target, c.fault);
+            ASSERT_EQ(outcome.failure, QString());
+            const QByteArray written = c.fault == Fault::LinkToStandardOutput ? outcome.standardOutput
+                                       : c.fault == Fault::LinkToFile || c.fault == Fault::DanglingLink
+                                           ? Bytes(real)
+                                           : Bytes(target);
+            if (road.pdf)
+                EXPECT_TRUE(IsPdf(written)) << written.left(40).toStdString();
+            else
+                EXPECT_EQ(written, platform::ToWindows1252(LabelText()));
+            if (c.fault != Fault::OtherUsersFile && c.fault != Fault::LongestName) {
+                EXPECT_TRUE(QFileInfo(target).isSymLink()) << "the link stays a link";
+            }
+            if (c.fault == Fault::OtherUsersFile) {
+                struct stat info {};
+                ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+                EXPECT_EQ(info.st_uid, 1000u);
+                EXPECT_EQ(info.st_gid, 1000u);
+                EXPECT_EQ(info.st_mode & 07777, 0640u);
+            }
+            QStringList names =
+                QDir(QFileInfo(target).absolutePath())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+            EXPECT_EQ(names.filter(QStringLiteral(".vobrin-")), QStringList()) << "no temporary file is left";
+        }
+    }
+}
+
+// A label of any size, saved on a full disk by either save command, keeps the old label.
+TEST_F(RealFaults, AFullDiskKeepsTheOldLabelWhateverItsSize) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    const qsizetype sizes[] = {1, 2, 378, 4095, 4096, 4097, 16384, 20000, 65536, platform::TMemo::kCapacity};
+    for (const qsizetype size : sizes) {
+        for (const bool standard : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (standard ? " bytes, standard save" : " bytes, label save"));
+            OwnFileSystem fs;
+            ASSERT_TRUE(fs.Mounted());
+            const QString target =
+                fs.PathOf(standard ? QStringLiteral("Vobrin/standard.vbr") : QStringLiteral("a.vbr"));
+            Put(target, kOld);
+            fs.Fill();
+            QString text = QString(size, QLatin1Char('x'));
+            for (qsizetype at = 60; at + 1 < size; at += 62)
+                text.replace(at, 2, QStringLiteral("\r\n"));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(fs.Path()));
+            const QString failure = MessageOf([&] {
+                if (standard)
+                    label::SaveStandardLabel(text);
+                else
+                    label::SaveLabelFile(target, text);
+            });
+            EXPECT_EQ(failure, QStringLiteral("Stream write error"));
+            EXPECT_EQ(Bytes(target), kOld);
+            EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
+                      standard ? 1 : 2); // the old label, and the filler beside a.vbr
+        }
+    }
+}
+
+// A queue gets its spool file only when it is whole: on a full temporary folder, or under the
+// file size limit, the print fails with the cause and no job is sent.
+TEST_F(RealFaults, ASpoolFileThatCannotBeWrittenSendsNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full temporary folder" : "file size limit");
+        OwnFileSystem fs;
+        ASSERT_TRUE(fs.Mounted());
+        if (full) fs.Fill();
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(fs.Path()));
+        platform::QtPrinter printer;
+        // A queue that refuses jobs: had the spool file been handed over, the refusal would be
+        // the message.
+        printer.Device().setOutputFormat(QPrinter::NativeFormat);
+        printer.Device().setPrinterName(QStringLiteral("vobrin-test-refusing"));
+        const QString failure = InProcess(full ? Fault::FullDisk : Fault::SizeLimit, Caught(), [&] {
+                                    platform::TFont font;
+                                    platform::TStringList lines{LabelText()};
+                                    ScriptedPrintDialog confirm(true);
+                                    return MessageOf([&] {
+                                        print::PrintLabels({confirm, printer, lines, font, [] { return 250; },
+                                                            [] { return true; }});
+                                    });
+                                }).failure;
+        qputenv("TMPDIR", savedTemp);
+        EXPECT_EQ(failure,
+                  full ? QStringLiteral("No space left on device") : QStringLiteral("File too large"));
+        EXPECT_EQ(QDir(fs.Path()).entryList(QDir::Files | QDir::Hidden),
+                  full ? QStringList{"filler"} : QStringList());
+    }
+}
+
+// Killed while its new content is written, vobrin-batch leaves the old PDF and no temporary file.
+TEST_F(RealFaults, AKilledPrintLeavesNoTemporaryFile) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("sheet.pdf"));
+    Put(target, kOld);
+    QProcess traced;
+    // strace kills the program at its first fsync: the new content is written, not yet in place.
+    traced.start(QStringLiteral("strace"),
+                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                  QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                  QStringLiteral("inject=fsync:signal=KILL"), QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                  QStringLiteral("-o"), target, label_.filePath(QStringLiteral("label.vbr"))});
+    ASSERT_TRUE(traced.waitForFinished(60000));
+    EXPECT_EQ(traced.exitStatus(), QProcess::CrashExit) << "the program was killed at its fsync";
+    EXPECT_EQ(Bytes(target), kOld);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"sheet.pdf"});
+}
+
+// vobrin-batch's own roads: the PDF to standard output, the label from standard input, and a
+// PDF over its own label file refused.
+TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
+    QProcess batch;
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                {QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("-")});
+    batch.write(platform::ToWindows1252(LabelText()));
+    batch.closeWriteChannel();
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    EXPECT_TRUE(IsPdf(batch.readAllStandardOutput()));
+
+    const QString label = label_.filePath(QStringLiteral("label.vbr"));
+    const QString link = label_.filePath(QStringLiteral("link.vbr"));
+    ASSERT_TRUE(QFile::link(label, link));
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), link, label});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 1);
+    EXPECT_TRUE(batch.readAllStandardError().contains("samme fil"));
+    EXPECT_EQ(Bytes(label), platform::ToWindows1252(LabelText()));
+}
+
+} // namespace

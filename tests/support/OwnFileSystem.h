@@ -1,0 +1,47 @@
+#pragma once
+// A small tmpfs the test mounts for itself (root only), to meet a full disk or a read-only file
+// system for real: filled to its last page, or remounted read-only. Unmounted when it goes.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/mount.h>
+#include <unistd.h>
+
+class OwnFileSystem {
+public:
+    explicit OwnFileSystem(const char* size = "1m") {
+        if (::geteuid() != 0) return;
+        const QByteArray options = QByteArray("size=") + size + ",mode=0777";
+        mounted_ = ::mount("tmpfs", Native().constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~OwnFileSystem() {
+        if (mounted_) ::umount2(Native().constData(), MNT_DETACH);
+    }
+    OwnFileSystem(const OwnFileSystem&) = delete;
+    OwnFileSystem& operator=(const OwnFileSystem&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString Path() const { return dir_.path(); }
+    QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+    // Writes a file named "filler" until the file system has no page left.
+    void Fill() const {
+        QFile filler(PathOf(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+        const QByteArray page(4096, 'f');
+        while (filler.write(page) == page.size()) {
+        }
+        for (int i = 0; i < 4096 && filler.write("f", 1) == 1; ++i) {
+        }
+    }
+    bool MakeReadOnly() const {
+        return ::mount(nullptr, Native().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray Native() const { return QFile::encodeName(dir_.path()); }
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
