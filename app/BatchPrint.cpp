@@ -7,6 +7,7 @@
 #include "label/LabelFiles.h"
 #include "label/SizeSteps.h"
 #include "platform/controls/Memo.h"
+#include "platform/files/Files.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
@@ -246,7 +247,7 @@ int Print(const Options& options, QTextStream& errors) {
 int Main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]); // file names are bytes: as given, also when not UTF-8
+        arguments << platform::DecodeFileName(argv[i]); // file names are bytes: as given, also when not UTF-8
     const Command command = ParseArguments(arguments);
     QTextStream out(stdout), errors(stderr);
     switch (command.kind) {

@@ -10,4 +10,5 @@ export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)"
 scripts/fuzz.sh 20 # a short run of the load fuzzer; scripts/fuzz.sh 600 for a longer one
+scripts/check-run.sh # the README's run command, on a clean build folder and home, shows the window
 scripts/check-package.sh # the Debian package builds, installs, validates and runs

@@ -249,7 +249,7 @@ QString WriteFault::Cause() const {
 
 std::optional<WriteFault> CheckWritable(const QString& fileName) {
     Target target;
-    if (Fault fault = Resolve(QFile::encodeName(fileName), target)) return fault;
+    if (Fault fault = Resolve(EncodeFileName(fileName), target)) return fault;
     if (Fault fault = CheckReplaceable(target)) return fault;
     if (target.kind == Target::Kind::Plain) {
         const FileHandle old(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -261,18 +261,18 @@ std::optional<WriteFault> CheckWritable(const QString& fileName) {
 
 std::optional<WriteFault> WriteFileSafely(const QString& fileName, const QByteArray& bytes) {
     Target target;
-    if (Fault fault = Resolve(QFile::encodeName(fileName), target)) return fault;
+    if (Fault fault = Resolve(EncodeFileName(fileName), target)) return fault;
     if (Fault fault = CheckReplaceable(target)) return fault;
     return target.kind == Target::Kind::Direct ? WriteDirect(target, bytes) : Replace(target, bytes);
 }
 
 QString UnnamedFile::ProcPath() const {
-    return QFile::decodeName(ProcPathOf(handle.Fd()));
+    return DecodeFileName(ProcPathOf(handle.Fd()));
 }
 
 std::optional<WriteFault> WriteUnnamedFile(const QString& folder, const QByteArray& bytes, UnnamedFile& out) {
     NewContent content;
-    if (Fault fault = content.Create(QFile::encodeName(folder), 0600)) return fault;
+    if (Fault fault = content.Create(EncodeFileName(folder), 0600)) return fault;
     if (Fault fault = WriteAll(content.Fd(), bytes)) return fault;
     // Read back through its descriptor link, which needs no name.
     out.handle = FileHandle(::open(ProcPathOf(content.Fd()).constData(), O_RDONLY | O_CLOEXEC));
@@ -283,8 +283,8 @@ std::optional<WriteFault> WriteUnnamedFile(const QString& folder, const QByteArr
 bool SameFile(const QString& a, const QString& b) {
     struct stat first {
     }, second{};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+    return ::stat(EncodeFileName(a).constData(), &first) == 0 &&
+           ::stat(EncodeFileName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
 

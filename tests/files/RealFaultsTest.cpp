@@ -451,3 +451,61 @@ TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
 }
 
 } // namespace
+
+namespace {
+
+// File names are bytes: every one comes back as it went in, valid UTF-8 or not.
+TEST(FileNames, DecodeAndEncodeGiveBackTheBytes) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString decoded; // empty: not checked
+    } rows[] = {
+        {"ASCII", "label.vbr", QStringLiteral("label.vbr")},
+        {"UTF-8", "syltet\xC3\xB8j.vbr", QString::fromUtf8("syltetøj.vbr")},
+        {"four-byte UTF-8", "\xF0\x9F\x98\x80.pdf", QString::fromUtf8("😀.pdf")},
+        {"Latin-1 byte", "l\xE6.vbr", QStringLiteral("l") + QChar(0xDCE6) + QStringLiteral(".vbr")},
+        {"cut sequence", "a\xC3", QStringLiteral("a") + QChar(0xDCC3)},
+        {"overlong slash", "\xC0\xAF", QString() + QChar(0xDCC0) + QChar(0xDCAF)},
+        {"encoded surrogate", "\xED\xB3\xA6", {}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString decoded = platform::DecodeFileName(row.bytes);
+        EXPECT_FALSE(decoded.contains(QChar(0xFFFD)));
+        if (!row.decoded.isEmpty()) EXPECT_EQ(decoded, row.decoded);
+        EXPECT_EQ(platform::EncodeFileName(decoded), row.bytes);
+    }
+}
+
+// vobrin-batch reads and writes names that are not UTF-8 as the bytes they are, and needs no
+// display even when a stale one is set.
+TEST(BatchNames, NonUtf8NamesAndAStaleDisplay) {
+    QTemporaryDir dir;
+    QFile label(dir.filePath(QStringLiteral("label")));
+    ASSERT_TRUE(label.open(QIODevice::WriteOnly));
+    label.write("Hyldeb\xE6r\r\n");
+    label.close();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::rename(QFile::encodeName(label.fileName()).constData(), (folder + "/l\xE6.vbr").constData()), 0);
+    QProcess batch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97")); // nothing listens there
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    batch.setProcessEnvironment(environment);
+    // The shell hands over the raw bytes; a QString argument could not carry them.
+    batch.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$1/$(printf 'ark\\351.pdf')\" \"$1/$(printf 'l\\346.vbr')\""),
+                 QStringLiteral(VOBRIN_BATCH_EXECUTABLE), dir.path()});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QByteArray written(1 << 20, Qt::Uninitialized);
+    const int fd = ::open((folder + "/ark\xE9.pdf").constData(), O_RDONLY);
+    ASSERT_GE(fd, 0) << "written under its own bytes";
+    written.truncate(::read(fd, written.data(), written.size()));
+    ::close(fd);
+    EXPECT_TRUE(IsPdf(written));
+}
+
+} // namespace
