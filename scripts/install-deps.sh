@@ -14,7 +14,8 @@ packages=(
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time
-    dpkg-dev file desktop-file-utils appstream man-db  # the Debian package and its checks
+    dpkg-dev file desktop-file-utils appstream man-db lintian  # the Debian package and its checks
+    bash-completion                                # vobrin-batch's completion, loaded as a shell loads it
 )
 
 missing=()
