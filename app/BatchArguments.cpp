@@ -281,6 +281,13 @@ QString HelpText() {
     return help;
 }
 
+QStringList OptionNames() {
+    QStringList names;
+    for (const OptionLine& line : OptionLines())
+        names += line.names;
+    return names;
+}
+
 QString VersionText() {
     return QStringLiteral("vobrin-batch " VOBRIN_VERSION "\n");
 }

@@ -39,6 +39,8 @@ struct Command {
 Command ParseArguments(const QStringList& arguments);
 
 QString HelpText();
+// The names of every option the arguments may hold: "n", "copies", "fill", ...
+QStringList OptionNames();
 QString VersionText();
 
 } // namespace app::batch
