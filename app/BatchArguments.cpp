@@ -4,7 +4,9 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace app::batch {
 
@@ -19,7 +21,7 @@ const struct {
     {{QStringLiteral("utf-8"), QStringLiteral("utf8")}, Encoding::Utf8},
 };
 
-// A list in Danish ("6, 5, 4 eller 3") or as a choice ("6|5|4|3").
+// A list in Danish: "6, 5, 4 eller 3".
 QString DanishList(const QStringList& items) {
     if (items.size() < 2) return items.join(QString());
     return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" eller ") +
@@ -196,11 +198,13 @@ Command ParseArguments(const QStringList& arguments) {
         options.face = &*face;
     }
     if (parser.isSet(QStringLiteral("size"))) {
-        const auto pkt = WholeNumber(value("size"), 0);
-        if (!pkt || !label::StepOfPkt(static_cast<int>(std::clamp<qlonglong>(*pkt, 0, 1000))))
+        const auto pkt = WholeNumber(value("size"), 0); // 0 for a number past any size
+        const label::SizeStep* step =
+            pkt && *pkt > 0 && *pkt < 100 ? label::StepOfPkt(static_cast<int>(*pkt)) : nullptr;
+        if (!step)
             return UsageError(
                 QStringLiteral("størrelsen skal være %1: %2").arg(DanishList(SizeNames()), value("size")));
-        options.pkt = static_cast<int>(*pkt);
+        options.pkt = step->pkt;
     }
     const bool bold = parser.isSet(QStringLiteral("bold")), italic = parser.isSet(QStringLiteral("italic"));
     if (bold && italic) return UsageError(QStringLiteral("--bold og --italic kan ikke bruges sammen"));
