@@ -2,170 +2,70 @@
 
 #include "QtStart.h"
 
-#include "label/CopyCount.h"
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
-#include "label/SizeSteps.h"
+#include "label/Utf8Labels.h"
 #include "platform/controls/Memo.h"
 #include "platform/files/Files.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Windows1252.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QTextStream>
-#include <algorithm>
-#include <optional>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace app::batch {
 
 namespace {
 const QString kProgram = QStringLiteral("vobrin-batch");
+// "-" as a file name: standard input for the label, standard output for the PDF.
+const QString kStandardStream = QStringLiteral("-");
 
-// A whole number of any size, brought into 1..250; nothing for anything else.
-std::optional<int> CopyCount(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!whole.match(text).hasMatch()) return std::nullopt;
-    bool fits = false;
-    const qlonglong value = text.toLongLong(&fits);
-    if (!fits) return text.startsWith(QLatin1Char('-')) ? label::kMinCopies : label::kMaxCopies;
-    return label::CopiesInRange(value);
+// Writes all of a text to standard output, or says why it could not.
+bool WriteOut(const QString& text, QTextStream& errors) {
+    const QByteArray bytes = text.toUtf8();
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == std::size_t(bytes.size()) &&
+        std::fflush(stdout) == 0)
+        return true;
+    errors << kProgram << ": standardoutput: " << QString::fromLocal8Bit(std::strerror(errno)) << Qt::endl;
+    return false;
 }
 
-Command UsageError(const QString& error) {
-    return {Command::Kind::UsageError, {}, error};
+// The label's text, read in the encoding the options name. Read as Windows-1252, every byte is
+// a character of its own, so the bytes come back exactly for a reading as UTF-8.
+QString LabelText(const Options& options, QTextStream& errors) {
+    const qsizetype capacity = platform::TMemo::kCapacity;
+    const auto read = [&](qsizetype limit) {
+        return options.labelFile == kStandardStream ? label::ReadLabel(STDIN_FILENO, limit)
+                                                    : label::LoadLabelFile(options.labelFile, limit);
+    };
+    if (options.encoding == Encoding::Utf8) {
+        // A character of Windows-1252 takes up to three bytes in UTF-8.
+        const QString bytesRead = read(3 * capacity + 2);
+        return label::LabelFromUtf8(platform::ToWindows1252(bytesRead), capacity, options.labelFile);
+    }
+    const QString text = read(capacity);
+    if (label::LooksLikeUtf8(platform::ToWindows1252(text)))
+        errors
+            << kProgram << ": " << options.labelFile
+            << ": advarsel: filen ser ud til at være UTF-8, men læses som Windows-1252; brug --encoding utf-8"
+            << Qt::endl;
+    return text;
 }
 } // namespace
 
-Command ParseArguments(const QStringList& arguments) {
-    Command command;
-    Options& options = command.options;
-    bool bold = false, italic = false;
-    QStringList files;
-    // Takes an option's value: the rest of its argument ("-n5") or the next argument ("-n 5").
-    const auto valueOf = [&](qsizetype& i, qsizetype at) -> std::optional<QString> {
-        if (at < arguments[i].size()) return arguments[i].mid(at);
-        if (i + 1 < arguments.size()) return arguments[++i];
-        return std::nullopt;
-    };
-    bool onlyFiles = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (onlyFiles || argument == QStringLiteral("-") || !argument.startsWith(QLatin1Char('-'))) {
-            files << argument;
-            continue;
-        }
-        if (argument == QStringLiteral("--")) {
-            onlyFiles = true;
-            continue;
-        }
-        if (argument == QStringLiteral("--help")) return {Command::Kind::Help, {}, {}};
-        if (argument == QStringLiteral("--version")) return {Command::Kind::Version, {}, {}};
-        if (argument == QStringLiteral("--bold")) {
-            bold = true;
-            continue;
-        }
-        if (argument == QStringLiteral("--italic")) {
-            italic = true;
-            continue;
-        }
-        if (argument.startsWith(QStringLiteral("--")))
-            return UsageError(QStringLiteral("ukendt tilvalg: %1").arg(argument));
-        // Short options, also run together: "-r", "-rn5", "-n 5".
-        for (qsizetype at = 1; at < argument.size(); ++at) {
-            const QChar option = argument[at];
-            if (option == QLatin1Char('r')) {
-                options.frame = true;
-                continue;
-            }
-            if (!QStringLiteral("nfsop").contains(option))
-                return UsageError(QStringLiteral("ukendt tilvalg: -%1").arg(option));
-            const std::optional<QString> value = valueOf(i, at + 1);
-            if (!value) return UsageError(QStringLiteral("tilvalget -%1 kræver en værdi").arg(option));
-            switch (option.unicode()) {
-            case 'n':
-                if (const auto copies = CopyCount(*value)) {
-                    options.copies = *copies;
-                    break;
-                }
-                return UsageError(QStringLiteral("antallet skal være et helt tal: %1").arg(*value));
-            case 'f':
-                if (value->compare(QStringLiteral("arial"), Qt::CaseInsensitive) == 0)
-                    options.face = QStringLiteral("Arial");
-                else if (value->compare(QStringLiteral("times"), Qt::CaseInsensitive) == 0)
-                    options.face = QStringLiteral("Times");
-                else
-                    return UsageError(QStringLiteral("skriften skal være arial eller times: %1").arg(*value));
-                break;
-            case 's': {
-                bool number = false;
-                const int pkt = value->toInt(&number);
-                if (!number || !label::StepOfPkt(pkt))
-                    return UsageError(QStringLiteral("størrelsen skal være 6, 5, 4 eller 3: %1").arg(*value));
-                options.pkt = pkt;
-                break;
-            }
-            case 'o':
-                if (value->isEmpty()) return UsageError(QStringLiteral("tilvalget -o kræver et filnavn"));
-                options.pdfFile = *value;
-                break;
-            case 'p':
-                if (value->isEmpty()) return UsageError(QStringLiteral("tilvalget -p kræver en printerkø"));
-                options.queue = *value;
-                break;
-            }
-            break; // the value took the rest of the argument
-        }
-    }
-    if (bold && italic) return UsageError(QStringLiteral("--bold og --italic kan ikke bruges sammen"));
-    if (!options.pdfFile.isEmpty() && !options.queue.isEmpty())
-        return UsageError(QStringLiteral("-o og -p kan ikke bruges sammen"));
-    if (files.isEmpty()) return UsageError(QStringLiteral("der mangler en vobrinfil"));
-    if (files.size() > 1) return UsageError(QStringLiteral("kun én vobrinfil ad gangen"));
-    options.style = bold ? Style::Bold : italic ? Style::Italic : Style::Normal;
-    options.labelFile = files.front();
-    return command;
-}
-
-QString HelpText() {
-    return QStringLiteral(
-        "Brug: vobrin-batch [-n ANTAL] [-f arial|times] [-s 6|5|4|3] [--bold | --italic] [-r]\n"
-        "                   [-o FIL.pdf | -p KØ] VOBRINFIL\n"
-        "Udskriver vobrinten i VOBRINFIL som et ark af ens vobrinter, uden vindue og\n"
-        "præcis som vinduet udskriver den med de samme valg.\n"
-        "\n"
-        "  -n ANTAL     antal vobrinter, 1-250 (standard 5); andre tal bringes ind i 1-250\n"
-        "  -f SKRIFT    arial eller times (standard arial)\n"
-        "  -s PKT       størrelse 6, 5, 4 eller 3 pkt (standard 4)\n"
-        "  --bold       fed skrift\n"
-        "  --italic     kursiv skrift\n"
-        "  -r           ramme om hver vobrin\n"
-        "  -o FIL.pdf   skriv arket i PDF-filen FIL.pdf\n"
-        "  -p KØ        udskriv på printerkøen KØ\n"
-        "               (uden -o og -p: systemets standardprinter)\n"
-        "  --help       vis denne hjælp og afslut\n"
-        "  --version    vis versionen og afslut\n"
-        "\n"
-        "Falder vobrinter uden for siden, siges det på standardfejl, og arket udskrives\n"
-        "alligevel. Afslutningskode: 0 udskrevet, 1 fejl (fil, printer, uddata),\n"
-        "2 forkert brug.\n"
-        "\n"
-        "Eksempel: vobrin-batch -n 250 -f times -s 5 -r -o syltetoej.pdf syltetoej.vbr\n");
-}
-
-QString VersionText() {
-    return QStringLiteral("vobrin-batch " VOBRIN_VERSION "\n");
-}
-
 namespace {
 void ApplyFont(platform::TFont& font, const Options& options) {
-    label::ApplyFaceItem(font, options.face);
-    label::ApplySizeItem(font, label::StepOfPkt(options.pkt)->GroupItem());
+    options.face->set(font);
+    label::SetSizePkt(font, options.pkt);
     switch (options.style) {
     case Style::Normal:
         label::SetNormal(font);
@@ -178,9 +78,6 @@ void ApplyFont(platform::TFont& font, const Options& options) {
         break;
     }
 }
-
-// "-" as a file name: standard input for the label, standard output for the PDF.
-const QString kStandardStream = QStringLiteral("-");
 
 QString Destination(const Options& options) {
     if (!options.pdfFile.isEmpty()) return options.pdfFile;
@@ -222,9 +119,7 @@ int Print(const Options& options, QTextStream& errors) {
         platform::TMemo editor;
         editor.setAttribute(Qt::WA_DontShowOnScreen);
         ApplyFont(editor.Font(), options);
-        editor.SetText(options.labelFile == kStandardStream
-                           ? label::ReadLabel(STDIN_FILENO, platform::TMemo::kCapacity)
-                           : label::LoadLabelFile(options.labelFile, platform::TMemo::kCapacity));
+        editor.SetText(LabelText(options, errors));
         editor.show();
 
         platform::QtPrinter printer;
@@ -249,14 +144,12 @@ int Main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments << platform::DecodeFileName(argv[i]); // file names are bytes: as given, also when not UTF-8
     const Command command = ParseArguments(arguments);
-    QTextStream out(stdout), errors(stderr);
+    QTextStream errors(stderr);
     switch (command.kind) {
     case Command::Kind::Help:
-        out << HelpText();
-        return 0;
+        return WriteOut(HelpText(), errors) ? 0 : 1;
     case Command::Kind::Version:
-        out << VersionText();
-        return 0;
+        return WriteOut(VersionText(), errors) ? 0 : 1;
     case Command::Kind::UsageError:
         errors << kProgram << ": " << command.error << "\n"
                << QStringLiteral("Prøv '%1 --help' for at få mere at vide.").arg(kProgram) << Qt::endl;

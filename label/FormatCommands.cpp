@@ -25,8 +25,8 @@ void SetSizePkt(platform::TFont& font, int pkt) {
 }
 
 void ApplyFaceItem(platform::TFont& font, const QString& itemText) {
-    if (itemText == QLatin1String("Arial")) SetFaceArial(font);
-    if (itemText == QLatin1String("Times")) SetFaceTimes(font);
+    for (const Face& face : kFaces)
+        if (itemText == QLatin1String(face.item)) face.set(font);
 }
 
 void ApplySizeItem(platform::TFont& font, const QString& itemText) {

@@ -5,6 +5,7 @@
 #include "platform/graphics/Font.h"
 
 #include <QString>
+#include <array>
 
 namespace label {
 
@@ -15,6 +16,13 @@ void SetNormal(platform::TFont& font); // "Normal.": no style
 void SetFaceArial(platform::TFont& font);
 void SetFaceTimes(platform::TFont& font);        // the face is "Times Roman"
 void SetSizePkt(platform::TFont& font, int pkt); // pkt of a size step; any other changes nothing
+
+// The faces a label can have, each by its item in the face group, with the command that sets it.
+struct Face {
+    const char* item;
+    void (*set)(platform::TFont& font);
+};
+inline constexpr std::array<Face, 2> kFaces{{{"Arial", SetFaceArial}, {"Times", SetFaceTimes}}};
 
 // The face group: "Arial" or "Times"; any other text changes nothing.
 void ApplyFaceItem(platform::TFont& font, const QString& itemText);

@@ -15,7 +15,8 @@ packages=(
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
     strace                                         # killing a print at its fsync, in the tests
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time
-    dpkg-dev file desktop-file-utils appstream man-db  # the Debian package and its checks
+    dpkg-dev file desktop-file-utils appstream man-db lintian  # the Debian package and its checks
+    bash-completion                                # vobrin-batch's completion, loaded as a shell loads it
 )
 
 missing=()

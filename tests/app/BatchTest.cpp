@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using app::batch::Command;
+using app::batch::Encoding;
 using app::batch::Options;
 using app::batch::Style;
 
@@ -23,6 +24,8 @@ Options WithFile(Options options) {
     return options;
 }
 
+const label::Face* const kTimes = &label::kFaces[1];
+
 TEST(BatchArguments, OptionsAndDefaults) {
     const struct {
         QStringList arguments;
@@ -31,21 +34,37 @@ TEST(BatchArguments, OptionsAndDefaults) {
         {{"a.vbr"}, WithFile({})}, // the window's start state
         {{"-n", "17", "a.vbr"}, WithFile({.copies = 17})},
         {{"-n17", "a.vbr"}, WithFile({.copies = 17})},
+        {{"--copies", "17", "a.vbr"}, WithFile({.copies = 17})},
+        {{"--copies=17", "a.vbr"}, WithFile({.copies = 17})},
+        {{"-n", " 17", "a.vbr"}, WithFile({.copies = 17})},
         {{"-n", "0", "a.vbr"}, WithFile({.copies = 1})},
         {{"-n", "-3", "a.vbr"}, WithFile({.copies = 1})},
         {{"-n", "999", "a.vbr"}, WithFile({.copies = 250})},
         {{"-n", "99999999999999999999999", "a.vbr"}, WithFile({.copies = 250})},
-        {{"-f", "times", "a.vbr"}, WithFile({.face = "Times"})},
-        {{"-f", "Arial", "a.vbr"}, WithFile({.face = "Arial"})},
+        {{"-n", "-99999999999999999999999", "a.vbr"}, WithFile({.copies = 1})},
+        {{"--fill", "a.vbr"}, WithFile({.fill = true})},
+        {{"-f", "times", "a.vbr"}, WithFile({.face = kTimes})},
+        {{"--font=TIMES", "a.vbr"}, WithFile({.face = kTimes})},
+        {{"-f", "Arial", "a.vbr"}, WithFile({})},
         {{"-s", "6", "a.vbr"}, WithFile({.pkt = 6})},
         {{"-s3", "a.vbr"}, WithFile({.pkt = 3})},
+        {{"--size", " 5", "a.vbr"}, WithFile({.pkt = 5})},
         {{"--bold", "a.vbr"}, WithFile({.style = Style::Bold})},
         {{"a.vbr", "--italic"}, WithFile({.style = Style::Italic})},
         {{"-r", "a.vbr"}, WithFile({.frame = true})},
+        {{"--frame", "a.vbr"}, WithFile({.frame = true})},
         {{"-rn", "9", "a.vbr"}, WithFile({.copies = 9, .frame = true})},
+        {{"-rn9", "a.vbr"}, WithFile({.copies = 9, .frame = true})},
+        {{"-e", "utf-8", "a.vbr"}, WithFile({.encoding = Encoding::Utf8})},
+        {{"--encoding=UTF8", "a.vbr"}, WithFile({.encoding = Encoding::Utf8})},
+        {{"-e", "windows-1252", "a.vbr"}, WithFile({})},
+        {{"--paper", "Letter", "a.vbr"}, WithFile({.paper = "Letter"})},
         {{"-o", "out.pdf", "a.vbr"}, WithFile({.pdfFile = "out.pdf"})},
+        {{"--output=out.pdf", "a.vbr"}, WithFile({.pdfFile = "out.pdf"})},
         {{"-p", "kontor", "a.vbr"}, WithFile({.queue = "kontor"})},
-        {{"-n", "3", "-n", "4", "a.vbr"}, WithFile({.copies = 4})}, // the last one counts
+        {{"--printer", "kontor", "a.vbr"}, WithFile({.queue = "kontor"})},
+        {{"-n", "3", "--copies", "4", "a.vbr"}, WithFile({.copies = 4})}, // the last one counts
+        {{"-o", "-", "-"}, Options{.pdfFile = "-", .labelFile = "-"}},    // standard output and input
         {{"--", "-r"}, Options{.labelFile = "-r"}},
     };
     for (const auto& c : cases) {
@@ -66,19 +85,49 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
         {{"a.vbr", "b.vbr"}, "kun én vobrinfil ad gangen"},
         {{"-n", "fem", "a.vbr"}, "antallet skal være et helt tal: fem"},
         {{"-n", "2.5", "a.vbr"}, "antallet skal være et helt tal: 2.5"},
+        {{"--copies=", "a.vbr"}, "antallet skal være et helt tal: "},
         {{"a.vbr", "-n"}, "tilvalget -n kræver en værdi"},
+        {{"a.vbr", "--copies"}, "tilvalget --copies kræver en værdi"},
+        {{"a.vbr", "-rn"}, "tilvalget -n kræver en værdi"},
         {{"-f", "courier", "a.vbr"}, "skriften skal være arial eller times: courier"},
         {{"-s", "12", "a.vbr"}, "størrelsen skal være 6, 5, 4 eller 3: 12"},
+        {{"-s", "4.0", "a.vbr"}, "størrelsen skal være 6, 5, 4 eller 3: 4.0"},
+        {{"-s", "99999999999999999999999", "a.vbr"},
+         "størrelsen skal være 6, 5, 4 eller 3: 99999999999999999999999"},
+        {{"-e", "latin1", "a.vbr"}, "tegnsættet skal være windows-1252 eller utf-8: latin1"},
+        {{"--paper=", "a.vbr"}, "tilvalget --paper kræver et papirformat"},
         {{"--bold", "--italic", "a.vbr"}, "--bold og --italic kan ikke bruges sammen"},
+        {{"-n", "5", "--fill", "a.vbr"}, "-n og --fill kan ikke bruges sammen"},
         {{"-o", "a.pdf", "-p", "kontor", "a.vbr"}, "-o og -p kan ikke bruges sammen"},
         {{"-o", "", "a.vbr"}, "tilvalget -o kræver et filnavn"},
+        {{"--printer=", "a.vbr"}, "tilvalget -p kræver en printerkø"},
         {{"-x", "a.vbr"}, "ukendt tilvalg: -x"},
-        {{"--frame", "a.vbr"}, "ukendt tilvalg: --frame"},
+        {{"-rx", "a.vbr"}, "ukendt tilvalg: -x"},
+        {{"--frames", "a.vbr"}, "ukendt tilvalg: --frames"},
+        {{"--bold=ja", "a.vbr"}, "tilvalget --bold tager ingen værdi"},
     };
     for (const auto& c : cases) {
         const Command command = app::batch::ParseArguments(c.arguments);
         EXPECT_EQ(command.kind, Command::Kind::UsageError) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(command.error, QString::fromUtf8(c.error));
+    }
+}
+
+// Blanks around a number, as `wc -l` writes one, are read alike for every option that takes one.
+TEST(BatchArguments, NumbersAreJudgedAlike) {
+    for (const char* number : {" 4", "4 ", "+4", "04"}) {
+        const Command copies = app::batch::ParseArguments({"-n", number, "a.vbr"});
+        const Command size = app::batch::ParseArguments({"-s", number, "a.vbr"});
+        EXPECT_EQ(copies.kind, Command::Kind::Print) << number;
+        EXPECT_EQ(size.kind, Command::Kind::Print) << number;
+        EXPECT_EQ(copies.options.copies, 4) << number;
+        EXPECT_EQ(size.options.pkt, 4) << number;
+    }
+    for (const char* notNumber : {"4x", "", " ", "4 4", "0x4"}) {
+        EXPECT_EQ(app::batch::ParseArguments({"-n", notNumber, "a.vbr"}).kind, Command::Kind::UsageError)
+            << notNumber;
+        EXPECT_EQ(app::batch::ParseArguments({"-s", notNumber, "a.vbr"}).kind, Command::Kind::UsageError)
+            << notNumber;
     }
 }
 
@@ -119,7 +168,8 @@ protected:
 TEST_F(BatchProgram, HelpAndVersionGoToStandardOutput) {
     const Result help = Run({QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0);
-    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Brug: vobrin-batch [-n ANTAL]")))
+    EXPECT_EQ(help.out, app::batch::HelpText());
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Brug: vobrin-batch [-n ANTAL | --fill]")))
         << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("2 forkert brug")));
     EXPECT_EQ(help.err, QString());
@@ -127,6 +177,82 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(
         version.out.contains(QRegularExpression(QStringLiteral("^vobrin-batch \\d+\\.\\d+\\.\\d+\\n$"))));
+}
+
+// A script that writes --help or --version into a full disk learns that it failed.
+TEST_F(BatchProgram, HelpAndVersionThatCannotBeWrittenEndWithOne) {
+    for (const char* option : {"--help", "--version"}) {
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QString::fromLatin1(option)});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 1) << option;
+        EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+                  QStringLiteral("vobrin-batch: standardoutput: No space left on device\n"))
+            << option;
+    }
+}
+
+// Label files are Windows-1252, as the window reads them; -e utf-8 reads what scripts write.
+TEST_F(BatchProgram, ReadsTheLabelInTheEncodingNamed) {
+    const auto utf8File = [&](const char* text, const QString& name) {
+        QFile file(PathOf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    const QString apple = utf8File("\xC3\x86"
+                                   "blegr\xC3\xB8"
+                                   "d \xE2\x82\xAC"
+                                   "5",
+                                   QStringLiteral("apple.vbr"));
+
+    Result result = Run({"-e", "utf-8", "-o", pdf, apple});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, QString());
+    EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Æblegrød €5")), 5);
+
+    // Without -e the window's reading, and a word on standard error.
+    result = Run({"-o", pdf, apple});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: %1: advarsel: filen ser ud til at være UTF-8, men læses "
+                             "som Windows-1252; brug --encoding utf-8\n")
+                  .arg(apple));
+    EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Ã†blegrÃ¸d")), 5);
+    // A Windows-1252 label with the same letters is no UTF-8, and plain ASCII tells nothing apart.
+    for (const QString& plain : {LabelFile(QString::fromUtf8("Æblegrød")), LabelFile(QStringLiteral("Te"))})
+        EXPECT_EQ(Run({"-o", pdf, plain}).err, QString());
+
+    // A character the editor cannot hold is refused by name, and nothing is printed.
+    const QString omega = utf8File("Alfa\r\n\xCE\xA9mega", QStringLiteral("omega.vbr"));
+    QFile::remove(pdf);
+    result = Run({"--encoding", "utf-8", "-o", pdf, omega});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(
+        result.err,
+        QStringLiteral("vobrin-batch: %1:2: tegnet \"Ω\" (U+03A9) findes ikke i Windows-1252\n").arg(omega));
+    EXPECT_FALSE(QFile::exists(pdf));
+    const QString latin = LabelFile(QString::fromUtf8("Æble"), QStringLiteral("latin.vbr"));
+    result = Run({"-e", "utf-8", "-o", pdf, latin});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1:1: byte 0xC6 er ikke UTF-8\n").arg(latin));
+}
+
+// The editor's capacity counts characters as a save stores them: a UTF-8 label of three-byte
+// characters up to the capacity prints whole, one character more is refused.
+TEST_F(BatchProgram, Utf8LabelsFillTheEditorsCapacity) {
+    const auto euros = [&](int count) {
+        QFile file(PathOf(QStringLiteral("euro.vbr")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xE2\x82\xAC").repeated(count - 1) + "X");
+        return file.fileName();
+    };
+    Result result = Run({"-e", "utf-8", "-n", "1", "-o", pdf, euros(platform::TMemo::kCapacity)});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    result = Run({"-e", "utf-8", "-n", "1", "-o", pdf, euros(platform::TMemo::kCapacity + 1)});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: Text exceeds memo capacity\n"));
 }
 
 TEST_F(BatchProgram, UsageErrorEndsWithTwo) {

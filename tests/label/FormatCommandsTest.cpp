@@ -30,6 +30,20 @@ TEST(FaceGroup, MapsTheItemTextToTheFace) {
     }
 }
 
+// The faces table gives every face group item its command; vobrin-batch offers the same faces.
+TEST(FaceGroup, TheTableSetsTheFaceItsItemNames) {
+    ASSERT_EQ(kFaces.size(), 2u);
+    for (const Face& face : kFaces) {
+        TFont byItem, byCommand;
+        byItem.SetName(QStringLiteral("Courier"));
+        byCommand.SetName(QStringLiteral("Courier"));
+        ApplyFaceItem(byItem, QString::fromLatin1(face.item));
+        face.set(byCommand);
+        EXPECT_NE(byCommand.Name(), QStringLiteral("Courier")) << face.item;
+        EXPECT_EQ(byItem.Name(), byCommand.Name()) << face.item;
+    }
+}
+
 TEST(SizeGroup, MapsTheExactItemTextToTheHeight) {
     const std::pair<const char*, int> cases[] = {
         {"&6 pkt", 18}, {"&5 pkt", 15}, {"&4 pkt", 12}, {"&3 pkt", 9},

@@ -1,0 +1,299 @@
+#include "BatchArguments.h"
+
+#include "label/SizeSteps.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace app::batch {
+
+namespace {
+
+// The label file's encodings by the names -e takes; the first name of each is the one shown.
+const struct {
+    QStringList names;
+    Encoding encoding;
+} kEncodings[] = {
+    {{QStringLiteral("windows-1252"), QStringLiteral("cp1252")}, Encoding::Windows1252},
+    {{QStringLiteral("utf-8"), QStringLiteral("utf8")}, Encoding::Utf8},
+};
+
+// A list in Danish: "6, 5, 4 eller 3".
+QString DanishList(const QStringList& items) {
+    if (items.size() < 2) return items.join(QString());
+    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" eller ") +
+           items.last();
+}
+
+QStringList SizeNames() {
+    QStringList names;
+    for (const label::SizeStep& step : label::kSizeSteps)
+        names << QString::number(step.pkt);
+    return names;
+}
+
+QStringList FaceNames() {
+    QStringList names;
+    for (const label::Face& face : label::kFaces)
+        names << QString::fromLatin1(face.item).toLower();
+    return names;
+}
+
+QStringList EncodingNames() {
+    QStringList names;
+    for (const auto& encoding : kEncodings)
+        names << encoding.names.first();
+    return names;
+}
+
+// Every option: its names (a one-letter name is the short form), the name of its value (none
+// for a switch) and its line in the help.
+struct OptionLine {
+    QStringList names;
+    QString value;
+    QString help;
+};
+
+std::vector<OptionLine> OptionLines() {
+    const Options defaults;
+    return {
+        {{QStringLiteral("n"), QStringLiteral("copies")},
+         QStringLiteral("ANTAL"),
+         QStringLiteral("antal vobrinter, %1-%2 (standard %3); andre hele tal bringes ind i %1-%2")
+             .arg(label::kMinCopies)
+             .arg(label::kMaxCopies)
+             .arg(defaults.copies)},
+        {{QStringLiteral("fill")},
+         {},
+         QStringLiteral("så mange vobrinter, som siden kan rumme (ikke med -n)")},
+        {{QStringLiteral("f"), QStringLiteral("font")},
+         QStringLiteral("SKRIFT"),
+         QStringLiteral("skrift: %1 (standard %2)")
+             .arg(DanishList(FaceNames()), QString::fromLatin1(defaults.face->item).toLower())},
+        {{QStringLiteral("s"), QStringLiteral("size")},
+         QStringLiteral("PKT"),
+         QStringLiteral("størrelse: %1 pkt (standard %2)").arg(DanishList(SizeNames())).arg(defaults.pkt)},
+        {{QStringLiteral("bold")}, {}, QStringLiteral("fed skrift")},
+        {{QStringLiteral("italic")}, {}, QStringLiteral("kursiv skrift")},
+        {{QStringLiteral("r"), QStringLiteral("frame")}, {}, QStringLiteral("ramme om hver vobrin")},
+        {{QStringLiteral("e"), QStringLiteral("encoding")},
+         QStringLiteral("TEGNSÆT"),
+         QStringLiteral("vobrinfilens tegnsæt: %1 (standard %2)")
+             .arg(DanishList(EncodingNames()), EncodingNames().first())},
+        {{QStringLiteral("paper")},
+         QStringLiteral("PAPIR"),
+         QStringLiteral("papirformat, fx A4, Letter, A5")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("FIL.pdf"),
+         QStringLiteral("skriv arket i PDF-filen FIL.pdf (-: standardoutput)")},
+        {{QStringLiteral("p"), QStringLiteral("printer")},
+         QStringLiteral("KØ"),
+         QStringLiteral("udskriv på printerkøen KØ \n(uden -o og -p: systemets standardprinter)")},
+        {{QStringLiteral("help")}, {}, QStringLiteral("vis denne hjælp og afslut")},
+        {{QStringLiteral("version")}, {}, QStringLiteral("vis versionen og afslut")},
+    };
+}
+
+constexpr qsizetype kHelpWidth = 79;
+
+// Words laid into rows of at most kHelpWidth characters, the rows after the first indented; a
+// word that starts with "\n" starts a row of its own.
+QString Wrapped(const QStringList& words, qsizetype indent) {
+    QString text, row;
+    for (const QString& word : words) {
+        const bool breaks = word.startsWith(QLatin1Char('\n'));
+        const QString bare = breaks ? word.mid(1) : word;
+        if (!row.isEmpty() && (breaks || row.size() + 1 + bare.size() > kHelpWidth)) {
+            text += row + QLatin1Char('\n');
+            row = QString(indent, QLatin1Char(' ')) + bare;
+        } else {
+            row += (row.isEmpty() || row.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + bare;
+        }
+    }
+    return text + row + QLatin1Char('\n');
+}
+
+// "-n" for a one-letter name, "--copies" for a word.
+QString Dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// What QCommandLineParser found wrong, in Danish: its own texts are English.
+QString ParseFailure(const QCommandLineParser& parser, const QStringList& arguments,
+                     const std::vector<OptionLine>& lines) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        const bool asWord = std::any_of(arguments.begin(), arguments.end(), [&](const QString& argument) {
+            return argument == QStringLiteral("--") + name ||
+                   argument.startsWith(QStringLiteral("--%1=").arg(name));
+        });
+        return QStringLiteral("ukendt tilvalg: %1%2")
+            .arg(asWord ? QStringLiteral("--") : QStringLiteral("-"), name);
+    }
+    // A switch given a value, "--bold=ja".
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--")) break;
+        if (!argument.startsWith(QStringLiteral("--")) || !argument.contains(QLatin1Char('='))) continue;
+        const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+        for (const OptionLine& line : lines)
+            if (line.value.isEmpty() && line.names.contains(name))
+                return QStringLiteral("tilvalget --%1 tager ingen værdi").arg(name);
+    }
+    // Otherwise the last option found wants the value that never came.
+    const QStringList found = parser.optionNames();
+    return QStringLiteral("tilvalget %1 kræver en værdi")
+        .arg(Dashed(found.isEmpty() ? QString() : found.last()));
+}
+
+// A whole number of any size, blanks around it allowed; nothing for anything else.
+std::optional<qlonglong> WholeNumber(const QString& text, qlonglong tooLarge) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString number = text.trimmed();
+    if (!whole.match(number).hasMatch()) return std::nullopt;
+    bool fits = false;
+    const qlonglong value = number.toLongLong(&fits);
+    if (!fits) return number.startsWith(QLatin1Char('-')) ? -tooLarge : tooLarge;
+    return value;
+}
+
+Command UsageError(const QString& error) {
+    return {Command::Kind::UsageError, {}, error};
+}
+
+} // namespace
+
+Command ParseArguments(const QStringList& arguments) {
+    const std::vector<OptionLine> lines = OptionLines();
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    for (const OptionLine& line : lines)
+        parser.addOption(QCommandLineOption(line.names, line.help, line.value));
+    const bool parsed = parser.parse(QStringList{QStringLiteral("vobrin-batch")} + arguments);
+    if (parser.isSet(QStringLiteral("help"))) return {Command::Kind::Help, {}, {}};
+    if (parser.isSet(QStringLiteral("version"))) return {Command::Kind::Version, {}, {}};
+    if (!parsed) return UsageError(ParseFailure(parser, arguments, lines));
+
+    Command command;
+    Options& options = command.options;
+    // Of an option given more than once, the last one counts.
+    const auto value = [&](const char* name) { return parser.values(QString::fromLatin1(name)).last(); };
+    if (parser.isSet(QStringLiteral("copies"))) {
+        const auto copies = WholeNumber(value("copies"), label::kMaxCopies + 1);
+        if (!copies)
+            return UsageError(QStringLiteral("antallet skal være et helt tal: %1").arg(value("copies")));
+        options.copies = label::CopiesInRange(*copies);
+    }
+    options.fill = parser.isSet(QStringLiteral("fill"));
+    if (parser.isSet(QStringLiteral("font"))) {
+        const QString name = value("font");
+        const auto face =
+            std::find_if(label::kFaces.begin(), label::kFaces.end(), [&](const label::Face& face) {
+                return name.compare(QLatin1String(face.item), Qt::CaseInsensitive) == 0;
+            });
+        if (face == label::kFaces.end())
+            return UsageError(QStringLiteral("skriften skal være %1: %2").arg(DanishList(FaceNames()), name));
+        options.face = &*face;
+    }
+    if (parser.isSet(QStringLiteral("size"))) {
+        const auto pkt = WholeNumber(value("size"), 0); // 0 for a number past any size
+        const label::SizeStep* step =
+            pkt && *pkt > 0 && *pkt < 100 ? label::StepOfPkt(static_cast<int>(*pkt)) : nullptr;
+        if (!step)
+            return UsageError(
+                QStringLiteral("størrelsen skal være %1: %2").arg(DanishList(SizeNames()), value("size")));
+        options.pkt = step->pkt;
+    }
+    const bool bold = parser.isSet(QStringLiteral("bold")), italic = parser.isSet(QStringLiteral("italic"));
+    if (bold && italic) return UsageError(QStringLiteral("--bold og --italic kan ikke bruges sammen"));
+    options.style = bold ? Style::Bold : italic ? Style::Italic : Style::Normal;
+    options.frame = parser.isSet(QStringLiteral("frame"));
+    if (parser.isSet(QStringLiteral("encoding"))) {
+        const QString name = value("encoding");
+        const auto known =
+            std::find_if(std::begin(kEncodings), std::end(kEncodings), [&](const auto& encoding) {
+                return encoding.names.contains(name, Qt::CaseInsensitive);
+            });
+        if (known == std::end(kEncodings))
+            return UsageError(
+                QStringLiteral("tegnsættet skal være %1: %2").arg(DanishList(EncodingNames()), name));
+        options.encoding = known->encoding;
+    }
+    if (parser.isSet(QStringLiteral("paper"))) {
+        options.paper = value("paper");
+        if (options.paper.trimmed().isEmpty())
+            return UsageError(QStringLiteral("tilvalget --paper kræver et papirformat"));
+    }
+    if (parser.isSet(QStringLiteral("output"))) {
+        options.pdfFile = value("output");
+        if (options.pdfFile.isEmpty()) return UsageError(QStringLiteral("tilvalget -o kræver et filnavn"));
+    }
+    if (parser.isSet(QStringLiteral("printer"))) {
+        options.queue = value("printer");
+        if (options.queue.isEmpty()) return UsageError(QStringLiteral("tilvalget -p kræver en printerkø"));
+    }
+    if (options.fill && parser.isSet(QStringLiteral("copies")))
+        return UsageError(QStringLiteral("-n og --fill kan ikke bruges sammen"));
+    if (!options.pdfFile.isEmpty() && !options.queue.isEmpty())
+        return UsageError(QStringLiteral("-o og -p kan ikke bruges sammen"));
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return UsageError(QStringLiteral("der mangler en vobrinfil"));
+    if (files.size() > 1) return UsageError(QStringLiteral("kun én vobrinfil ad gangen"));
+    options.labelFile = files.front();
+    return command;
+}
+
+QString HelpText() {
+    const QString usage = QStringLiteral("Brug: vobrin-batch");
+    QString help = Wrapped({usage, QStringLiteral("[-n ANTAL | --fill]"),
+                            QStringLiteral("[-f %1]").arg(FaceNames().join(QLatin1Char('|'))),
+                            QStringLiteral("[-s %1]").arg(SizeNames().join(QLatin1Char('|'))),
+                            QStringLiteral("[--bold | --italic]"), QStringLiteral("[-r]"),
+                            QStringLiteral("[-e %1]").arg(EncodingNames().join(QLatin1Char('|'))),
+                            QStringLiteral("[--paper PAPIR]"), QStringLiteral("[-o FIL.pdf | -p KØ]"),
+                            QStringLiteral("VOBRINFIL")},
+                           usage.size() + 1);
+    help += QStringLiteral("Udskriver vobrinten i VOBRINFIL som et ark af ens vobrinter, uden vindue og\n"
+                           "præcis som vinduet udskriver den med de samme valg. VOBRINFIL - er\n"
+                           "standardinput.\n\n");
+    // Each option's names, then its help in a column of its own.
+    const std::vector<OptionLine> lines = OptionLines();
+    const auto left = [](const OptionLine& line) {
+        QStringList forms;
+        for (const QString& name : line.names)
+            forms << Dashed(name);
+        QString text = (line.names.first().size() == 1 ? QStringLiteral("  ") : QStringLiteral("      ")) +
+                       forms.join(QStringLiteral(", "));
+        return line.value.isEmpty() ? text : text + QLatin1Char(' ') + line.value;
+    };
+    qsizetype width = 0;
+    for (const OptionLine& line : lines)
+        width = std::max(width, left(line).size());
+    for (const OptionLine& line : lines)
+        help += Wrapped(QStringList{left(line).leftJustified(width + 2)} +
+                            line.help.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                        width + 2);
+    help += QStringLiteral("\n"
+                           "Vobrinfilen er Windows-1252 som vinduets; med -e utf-8 læses den som UTF-8.\n"
+                           "Falder vobrinter uden for siden, siges det på standardfejl, og arket udskrives\n"
+                           "alligevel. Afslutningskode: 0 udskrevet, 1 fejl (fil, printer, uddata),\n"
+                           "2 forkert brug.\n"
+                           "\n"
+                           "Eksempel: vobrin-batch -n 250 -f times -s 5 -r -o syltetoej.pdf syltetoej.vbr\n");
+    return help;
+}
+
+QStringList OptionNames() {
+    QStringList names;
+    for (const OptionLine& line : OptionLines())
+        names += line.names;
+    return names;
+}
+
+QString VersionText() {
+    return QStringLiteral("vobrin-batch " VOBRIN_VERSION "\n");
+}
+
+} // namespace app::batch

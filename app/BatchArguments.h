@@ -1,0 +1,46 @@
+#pragma once
+// vobrin-batch's command line: its options, read with Qt's QCommandLineParser, and its Danish help.
+// The sizes and faces the options take, and the help's lists of them, come from the label's own
+// tables (label::kSizeSteps, label::kFaces).
+
+#include "label/CopyCount.h"
+#include "label/FormatCommands.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace app::batch {
+
+enum class Style { Normal, Bold, Italic };
+enum class Encoding { Windows1252, Utf8 }; // the label file's
+
+struct Options {
+    int copies = label::kStartCopies; // brought into 1..250
+    const label::Face* face = &label::kFaces[0];
+    int pkt = 4;
+    Style style = Style::Normal;
+    bool frame = false;
+    Encoding encoding = Encoding::Windows1252;
+    QString paper{};     // --paper: a paper size by name; empty: the destination's own
+    bool fill = false;   // --fill: as many copies as the page holds (never with -n)
+    QString pdfFile{};   // -o ("-": standard output); with neither this nor a queue, the default queue
+    QString queue{};     // -p
+    QString labelFile{}; // "-": standard input
+    bool operator==(const Options&) const = default;
+};
+
+struct Command {
+    enum class Kind { Print, Help, Version, UsageError } kind = Kind::Print;
+    Options options;
+    QString error; // for a usage error: what was wrong, in Danish
+};
+
+// Reads the arguments after the program name.
+Command ParseArguments(const QStringList& arguments);
+
+QString HelpText();
+// The names of every option the arguments may hold: "n", "copies", "fill", ...
+QStringList OptionNames();
+QString VersionText();
+
+} // namespace app::batch

@@ -1,0 +1,156 @@
+// What vobrin-batch tells a user and a shell about its options: the help, the usage errors, the
+// manual page and the bash completion, each tied to the program's own tables.
+#include "app/BatchArguments.h"
+#include "label/FormatCommands.h"
+#include "label/SizeSteps.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString SourceFile(const char* path) {
+    QFile file(QStringLiteral(VOBRIN_SOURCE_DIR "/") + QString::fromLatin1(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return QString::fromUtf8(file.readAll());
+}
+
+QStringList Sizes() {
+    QStringList sizes;
+    for (const label::SizeStep& step : label::kSizeSteps)
+        sizes << QString::number(step.pkt);
+    return sizes;
+}
+
+QStringList Faces() {
+    QStringList faces;
+    for (const label::Face& face : label::kFaces)
+        faces << QString::fromLatin1(face.item).toLower();
+    return faces;
+}
+
+// "6, 5, 4 eller 3": the list with its last two items joined by a word.
+QString Listed(const QStringList& items, const char* lastJoin) {
+    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QString::fromUtf8(lastJoin) +
+           items.last();
+}
+
+// A size added to the table, or a face, changes every text that lists them, or a test fails.
+TEST(BatchTexts, ListTheTablesSizesAndFaces) {
+    const QString sizes = Sizes().join(QLatin1Char('|')), faces = Faces().join(QLatin1Char('|'));
+
+    const QString help = app::batch::HelpText();
+    EXPECT_TRUE(help.contains(QStringLiteral("[-s %1]").arg(sizes))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("[-f %1]").arg(faces))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("størrelse: %1 pkt").arg(Listed(Sizes(), " eller "))));
+    EXPECT_TRUE(help.contains(QStringLiteral("skrift: %1 ").arg(Listed(Faces(), " eller "))));
+
+    EXPECT_EQ(app::batch::ParseArguments({"-s", "0", "a.vbr"}).error,
+              QStringLiteral("størrelsen skal være %1: 0").arg(Listed(Sizes(), " eller ")));
+    EXPECT_EQ(app::batch::ParseArguments({"-f", "x", "a.vbr"}).error,
+              QStringLiteral("skriften skal være %1: x").arg(Listed(Faces(), " eller ")));
+
+    const QString manual = SourceFile("app/share/vobrin-batch.1");
+    EXPECT_TRUE(manual.contains(QStringLiteral(".BR %1 ]").arg(QString(sizes).replace('|', " | "))));
+    EXPECT_TRUE(manual.contains(QStringLiteral(".BR %1 ]").arg(QString(faces).replace('|', " | "))));
+    EXPECT_TRUE(manual.contains(QStringLiteral("The size in pkt: %1 ").arg(Listed(Sizes(), " or "))));
+    EXPECT_TRUE(manual.contains(QStringLiteral("The face: %1 ").arg(Listed(Faces(), " or "))));
+
+    const QString completion = SourceFile("app/share/vobrin-batch.bash-completion");
+    EXPECT_TRUE(completion.contains(QStringLiteral("compgen -W '%1'").arg(Sizes().join(' '))));
+    EXPECT_TRUE(completion.contains(QStringLiteral("compgen -W '%1'").arg(Faces().join(' '))));
+}
+
+// Every option the parser takes is in the help, the manual page and the completion.
+TEST(BatchTexts, NameEveryOption) {
+    const QString help = app::batch::HelpText();
+    const QString manual = SourceFile("app/share/vobrin-batch.1");
+    const QString completion = SourceFile("app/share/vobrin-batch.bash-completion");
+    const QStringList names = app::batch::OptionNames();
+    ASSERT_TRUE(names.contains(QStringLiteral("copies")));
+    for (const QString& name : names) {
+        const QString dashed = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        EXPECT_TRUE(help.contains(dashed + QLatin1Char(' ')) || help.contains(dashed + QLatin1Char('\n')))
+            << dashed.toStdString();
+        EXPECT_TRUE(manual.contains(QString(dashed).replace(QLatin1Char('-'), QStringLiteral("\\-"))))
+            << dashed.toStdString();
+        EXPECT_TRUE(completion.contains(QRegularExpression(QStringLiteral("[\\s']%1[\\s']").arg(dashed))))
+            << dashed.toStdString();
+    }
+    for (const QString& line : help.split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), 79) << line.toStdString();
+}
+
+// The completion as a shell meets it: found by bash-completion where an installation under
+// ~/.local puts it, and asked as Tab asks it.
+class BatchCompletion : public TempDirTest {
+protected:
+    BatchCompletion() {
+        const QString folder = PathOf(QStringLiteral("home/.local/share/bash-completion/completions"));
+        QDir().mkpath(folder);
+        QFile::copy(QStringLiteral(VOBRIN_SOURCE_DIR "/app/share/vobrin-batch.bash-completion"),
+                    folder + QStringLiteral("/vobrin-batch"));
+        QDir().mkpath(PathOf(QStringLiteral("labels/folder")));
+        for (const char* name : {"jam.vbr", "OLD.TXT", "sheet.pdf", "photo.png"})
+            QFile(PathOf(QStringLiteral("labels/") + QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    }
+    // What Tab offers at the end of the line, sorted.
+    QStringList Complete(const QString& line) {
+        const QString script = QStringLiteral(R"(
+source /usr/share/bash-completion/bash_completion
+__load_completion vobrin-batch || exit 3
+function=$(complete -p vobrin-batch | sed -n 's/.* -F \([^ ]*\) .*/\1/p')
+COMP_LINE=$1 COMP_POINT=${#1}
+read -ra COMP_WORDS <<<"$COMP_LINE"
+[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+"$function" vobrin-batch "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}" | sort
+)");
+        QProcess bash;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), PathOf(QStringLiteral("home")));
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        environment.remove(QStringLiteral("BASH_COMPLETION_USER_DIR"));
+        bash.setProcessEnvironment(environment);
+        bash.setWorkingDirectory(PathOf(QStringLiteral("labels")));
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("bash"), line});
+        EXPECT_TRUE(bash.waitForFinished(30000));
+        EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+        return QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(BatchCompletion, OffersOptionsValuesQueuesAndLabelFiles) {
+    QStringList sizes = Sizes(), faces = Faces();
+    sizes.sort();
+    faces.sort();
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -s ")), sizes);
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --size=")), sizes);
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -f ")), faces);
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --font=t")), QStringList{QStringLiteral("times")});
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -e u")), QStringList{QStringLiteral("utf-8")});
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --co")), QStringList{QStringLiteral("--copies")});
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -n ")), QStringList());
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -r ")),
+              (QStringList{QStringLiteral("OLD.TXT"), QStringLiteral("folder"), QStringLiteral("jam.vbr")}));
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -o ")),
+              (QStringList{QStringLiteral("folder"), QStringLiteral("sheet.pdf")}));
+
+    // The queues are the ones lpstat lists: the tests' own CUPS server has some.
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
+    lpstat.waitForFinished();
+    QStringList queues = QString::fromUtf8(lpstat.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    queues.sort();
+    ASSERT_TRUE(queues.contains(QStringLiteral("vobrin-test-batch"))) << "run scripts/test-printer.sh";
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -p ")), queues);
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --printer vobrin-test-bat")),
+              QStringList{QStringLiteral("vobrin-test-batch")});
+}
+
+} // namespace
