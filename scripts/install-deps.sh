@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
+    clang-format                                   # the project's style, checked by the test command
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
     strace                                         # killing a print at its fsync, in the tests
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/format.sh --check # the project's own style, as .clang-format gives it
 scripts/test-printer.sh
 scripts/build.sh sanitize
 export QT_QPA_PLATFORM=offscreen

@@ -22,7 +22,11 @@ namespace {
 int Utf8Sequence(const QByteArray& bytes, qsizetype at, char32_t& code) {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char first = byte(at);
-    int length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3 : (first & 0xF8) == 0xF0 ? 4 : 0;
+    int length = first < 0x80             ? 1
+                 : (first & 0xE0) == 0xC0 ? 2
+                 : (first & 0xF0) == 0xE0 ? 3
+                 : (first & 0xF8) == 0xF0 ? 4
+                                          : 0;
     if (length == 0 || at + length > bytes.size()) return 0;
     code = length == 1 ? first : first & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
@@ -60,7 +64,8 @@ QByteArray EncodeFileName(const QString& name) {
             bytes += static_cast<char>(unit - kEscape);
             continue;
         }
-        const bool pair = QChar::isHighSurrogate(unit) && at + 1 < name.size() && name[at + 1].isLowSurrogate();
+        const bool pair =
+            QChar::isHighSurrogate(unit) && at + 1 < name.size() && name[at + 1].isLowSurrogate();
         bytes += QString(name.constData() + at, pair ? 2 : 1).toUtf8();
         if (pair) ++at;
     }

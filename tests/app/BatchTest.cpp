@@ -303,8 +303,7 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
     const QString unwritable = PathOf(QStringLiteral("no-such-folder/sheet.pdf"));
     result = Run({QStringLiteral("-o"), unwritable, label});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err,
-              QStringLiteral("vobrin-batch: %1: No such file or directory\n").arg(unwritable));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1: No such file or directory\n").arg(unwritable));
 
     result = Run({QStringLiteral("-p"), QStringLiteral("vobrin-test-no-such-queue"), label});
     EXPECT_EQ(result.code, 1);

@@ -488,16 +488,19 @@ TEST(BatchNames, NonUtf8NamesAndAStaleDisplay) {
     label.write("Hyldeb\xE6r\r\n");
     label.close();
     const QByteArray folder = QFile::encodeName(dir.path());
-    ASSERT_EQ(::rename(QFile::encodeName(label.fileName()).constData(), (folder + "/l\xE6.vbr").constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(label.fileName()).constData(), (folder + "/l\xE6.vbr").constData()),
+              0);
     QProcess batch;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97")); // nothing listens there
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     batch.setProcessEnvironment(environment);
     // The shell hands over the raw bytes; a QString argument could not carry them.
-    batch.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$1/$(printf 'ark\\351.pdf')\" \"$1/$(printf 'l\\346.vbr')\""),
-                 QStringLiteral(VOBRIN_BATCH_EXECUTABLE), dir.path()});
+    batch.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" -o \"$1/$(printf 'ark\\351.pdf')\" \"$1/$(printf 'l\\346.vbr')\""),
+         QStringLiteral(VOBRIN_BATCH_EXECUTABLE), dir.path()});
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
     QByteArray written(1 << 20, Qt::Uninitialized);

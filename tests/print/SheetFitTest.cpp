@@ -1,6 +1,6 @@
 // Where each copy lands, and how many copies lie wholly on the page.
-#include "print/LabelSheetLayout.h"
 #include "print/SheetFit.h"
+#include "print/LabelSheetLayout.h"
 #include "support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ TEST(CopyExtent, SplitCopyCoversBothColumns) {
 
     // Its second part off a page 300 pixels wide puts the copy off the page, frame or not.
     for (bool frames : {true, false})
-        EXPECT_EQ(print::FitOnPage(Copies(text, 3000, 0, 1, frames, 4), {300, 10000}), (print::SheetFit{1, 0}));
+        EXPECT_EQ(print::FitOnPage(Copies(text, 3000, 0, 1, frames, 4), {300, 10000}),
+                  (print::SheetFit{1, 0}));
     EXPECT_EQ(print::FitOnPage(Copies(text, 3000, 0, 1, false, 4), {360, 10000}), (print::SheetFit{1, 1}));
 }
 
