@@ -131,10 +131,8 @@ int Print(const Options& options, QTextStream& errors) {
         return 0;
     } catch (const platform::EPrinter& failure) {
         errors << kProgram << ": " << destination << ": " << failure.Message() << Qt::endl;
-    } catch (const platform::Exception& failure) {
-        errors << kProgram << ": " << failure.Message() << Qt::endl;
-    } catch (const std::exception& failure) {
-        errors << kProgram << ": " << QString::fromLocal8Bit(failure.what()) << Qt::endl;
+    } catch (...) {
+        errors << kProgram << ": " << platform::Describe(std::current_exception()).message << Qt::endl;
     }
     return 1;
 }

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QTranslator>
 #include <dlfcn.h>
@@ -31,18 +30,7 @@ void UseDanishQtTexts() {
 } // namespace
 
 QString StartupFailureText(std::exception_ptr failure, const QString& module) {
-    QString className = QStringLiteral("Exception"), message;
-    const void* address = nullptr;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const platform::Exception& e) {
-        className = QString::fromLatin1(e.ClassName());
-        message = e.Message();
-        address = e.Address();
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
+    const auto [className, message, address] = platform::Describe(failure);
     quintptr offset = reinterpret_cast<quintptr>(address);
     if (Dl_info module{}; address && dladdr(address, &module) && module.dli_fbase)
         offset -= reinterpret_cast<quintptr>(module.dli_fbase); // the address within the module
@@ -57,14 +45,9 @@ std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
     return std::make_unique<TForm1>(printer);
 }
 
-void ShowStartupBox(const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    box.exec();
-}
-
 int Main(const char* programName) {
     const auto application = StartQt(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
-    return Run(CreateMainForm, ShowStartupBox);
+    return Run(CreateMainForm, platform::ShowStopBox);
 }
 
 int Run(FormFactory createForm, StartupBox startupBox) {

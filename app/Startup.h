@@ -26,8 +26,7 @@ int Main(const char* programName);
 // Runs the program on an existing QApplication and returns its exit code.
 int Run(FormFactory createForm, StartupBox startupBox);
 
-// The window of the program, and the run time's box.
+// The window of the program. The run time's box is the platform's stop box.
 std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer);
-void ShowStartupBox(const QString& caption, const QString& text);
 
 } // namespace app

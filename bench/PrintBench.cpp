@@ -1,6 +1,7 @@
 // Printing the start text, Arial 4 pkt, frames on, to a one-page PDF at 600 dpi, against the
 // same drawing done with bare QPainter calls. Run with --peak-memory to print 999 copies once
 // and report the process's peak resident memory instead.
+#include "BareDrawing.h"
 #include "BenchMain.h"
 #include "label/StartText.h"
 #include "platform/graphics/Font.h"
@@ -8,7 +9,7 @@
 #include "print/PrintCommand.h"
 
 #include <QApplication>
-#include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
@@ -29,32 +30,8 @@ void PrintWithBareQPainter(const QString& pdf, int copies) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setResolution(600);
-    const QStringList lines = label::StartText().split(QStringLiteral("\r\n"));
-    QPainter painter(&printer);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(30);
-    font.setKerning(false); // the same glyph settings as the program's printer font
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    painter.setFont(font);
-    painter.setPen(QPen(Qt::black, 0));
-    const int h = 33, width = 1100;
-    int x = 100, y = 100;
-    for (int copy = 0; copy < copies; ++copy) {
-        if (y > 6000) {
-            y = 100;
-            x += width + 100;
-        }
-        const QPoint frame[] = {{x - 4, y - 4},
-                                {x + width + 4, y - 4},
-                                {x + width + 4, y + 10 * h + 2},
-                                {x - 4, y + 10 * h + 2},
-                                {x - 4, y - 4}};
-        painter.drawPolyline(frame, 5);
-        y += h;
-        for (int i = 0; i < 9; ++i, y += h)
-            painter.drawText(x, y + 27, lines[i]);
-        y += h;
-    }
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    DrawBareSheet(printer, copies);
 }
 
 void BM_PrintSheet(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // start-up) or a bare Qt window with as many widgets, and writes one line to stdout as soon as
 // the window has been shown and painted: the peak resident memory in kB. Then it quits.
 #include "app/Startup.h"
+#include "platform/controls/Application.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,5 +70,5 @@ int main(int argc, char** argv) {
             window->installEventFilter(reporter);
             return window;
         },
-        app::ShowStartupBox);
+        platform::ShowStopBox);
 }

@@ -32,15 +32,7 @@ TApplication& TApplication::Instance() {
 
 void TApplication::HandleException(std::exception_ptr failure) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception& e) {
-        ShowException(e.Message());
-    } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        ShowException(QString());
-    }
+    ShowException(Describe(failure).message);
 }
 
 void TApplication::ShowException(const QString& message) {
@@ -49,7 +41,7 @@ void TApplication::ShowException(const QString& message) {
 
 void ShowStopBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowModality(Qt::ApplicationModal); // also with no window yet, before the loop runs
     box.exec();
 }
 

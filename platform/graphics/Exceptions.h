@@ -35,6 +35,26 @@ public:
     const char* ClassName() const noexcept override { return Name.text; }
 };
 
+// What a failure that left a command says of itself, whatever was thrown: the class name the
+// start-up box names, the message, and where it was raised (null when not known).
+struct FailureDescription {
+    QString className = QStringLiteral("Exception");
+    QString message;
+    const void* address = nullptr;
+};
+
+inline FailureDescription Describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+        return {QString::fromLatin1(e.ClassName()), e.Message(), e.Address()};
+    } catch (const std::exception& e) {
+        return {QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), nullptr};
+    } catch (...) {
+    }
+    return {};
+}
+
 using EPrinter = NamedError<"EPrinter">;
 using EFOpenError = NamedError<"EFOpenError">;
 using EFCreateError = NamedError<"EFCreateError">;

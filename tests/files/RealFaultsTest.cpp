@@ -474,7 +474,9 @@ TEST(FileNames, DecodeAndEncodeGiveBackTheBytes) {
         SCOPED_TRACE(row.name);
         const QString decoded = platform::DecodeFileName(row.bytes);
         EXPECT_FALSE(decoded.contains(QChar(0xFFFD)));
-        if (!row.decoded.isEmpty()) EXPECT_EQ(decoded, row.decoded);
+        if (!row.decoded.isEmpty()) {
+            EXPECT_EQ(decoded, row.decoded);
+        }
         EXPECT_EQ(platform::EncodeFileName(decoded), row.bytes);
     }
 }
