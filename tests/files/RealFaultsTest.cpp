@@ -9,6 +9,7 @@
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
+#include "support/Failures.h"
 #include "support/OwnFileSystem.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -135,13 +136,10 @@ Outcome InProcess(Fault fault, const QString& caught, const std::function<QStrin
     return outcome;
 }
 
+// The failure's message, or "" when the write succeeded.
 QString MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const platform::Exception& e) {
-        return e.Message();
-    }
-    return {};
+    const QString failure = FailureOf(action);
+    return failure == QStringLiteral("<no failure>") ? QString() : failure;
 }
 
 class RealFaults : public ::testing::Test {

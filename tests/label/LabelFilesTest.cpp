@@ -1,5 +1,6 @@
 #include "label/LabelFiles.h"
 #include "platform/graphics/Exceptions.h"
+#include "support/Failures.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -34,14 +35,6 @@ protected:
         QFile file(PathOf(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-    template <class Error> QString MessageOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Error& e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no failure>");
     }
 };
 
@@ -89,13 +82,13 @@ TEST_F(LabelFilesTest, EveryOtherByteRoundTrips) {
 
 TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {
     const QString missing = PathOf("no-such.vbr");
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(missing, kLimit); }),
+    EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadLabelFile(missing, kLimit); }),
               "Cannot open file " + missing);
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(PathOf(""), kLimit); }),
+    EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadLabelFile(PathOf(""), kLimit); }),
               "Cannot open file " + PathOf(""));
 
     const QString nowhere = PathOf("no-folder/a.vbr");
-    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(nowhere, "x"); }),
+    EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveLabelFile(nowhere, "x"); }),
               "Cannot create file " + nowhere);
     EXPECT_FALSE(QDir(PathOf("no-folder")).exists());
 }
@@ -103,7 +96,7 @@ TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {
 TEST_F(LabelFilesTest, ReadOnlyFileOrFolderIsNotReplaced) {
     Put("locked.vbr", "old");
     QFile::setPermissions(PathOf("locked.vbr"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(PathOf("locked.vbr"), "new"); }),
+    EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveLabelFile(PathOf("locked.vbr"), "new"); }),
               "Cannot create file " + PathOf("locked.vbr"));
     EXPECT_EQ(Bytes("locked.vbr"), QByteArray("old"));
 
@@ -124,7 +117,7 @@ TEST_F(LabelFilesTest, FullDiskKeepsTheOldFile) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = MessageOf<platform::EWriteError>(
+    const QString message = FailureOf<platform::EWriteError>(
         [&] { label::SaveLabelFile(PathOf("keep.vbr"), QString(20000, QLatin1Char('y'))); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldSignal);
@@ -154,7 +147,7 @@ TEST_F(LabelFilesTest, LockedFilesAreLeftAlone) {
 TEST_F(LabelFilesTest, StandardLabelIsTheSameFileBothWays) {
     EXPECT_FALSE(QDir(label::LabelFolder()).exists());
     EXPECT_TRUE(label::StandardLabelPath().startsWith(PathOf("data/")));
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
+    EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
               "Cannot open file " + label::StandardLabelPath());
 
     const QString before = QDir::currentPath();
@@ -193,9 +186,9 @@ TEST_F(LabelFilesTest, StandardFolderFollowsTheXdgRule) {
     // No home: a clear failure both ways, and nothing written into the current directory.
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
+    EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
               QStringLiteral("Cannot create file ~/.local/share/Vobrin/standard.vbr"));
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
+    EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
               QStringLiteral("Cannot open file ~/.local/share/Vobrin/standard.vbr"));
     QDir::setCurrent(before);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -206,7 +199,7 @@ TEST_F(LabelFilesTest, StandardFolderIsNotMadeInAReadOnlyFolder) {
     ASSERT_TRUE(QDir().mkpath(PathOf("shut")));
     QFile::setPermissions(PathOf("shut"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     qputenv("XDG_DATA_HOME", PathOf("shut/deep/data").toLocal8Bit());
-    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
+    EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
               "Cannot create file " + PathOf("shut/deep/data/Vobrin/standard.vbr"));
     QFile::setPermissions(PathOf("shut"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -230,7 +223,7 @@ TEST_F(LabelFilesTest, OnlyPlainFilesAreOpened) {
     for (const QString& name : {PathOf("fifo.vbr"), PathOf("socket.vbr"), PathOf("zero.vbr"),
                                 QStringLiteral("/dev/null"), dir_.path()}) {
         auto load = std::async(std::launch::async, [&] {
-            return MessageOf<platform::EFOpenError>([&] { label::LoadLabelFile(name, kLimit); });
+            return FailureOf<platform::EFOpenError>([&] { label::LoadLabelFile(name, kLimit); });
         });
         if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             QFile writer(PathOf("fifo.vbr")); // lets a blocked open go on, so the suite ends
@@ -242,7 +235,7 @@ TEST_F(LabelFilesTest, OnlyPlainFilesAreOpened) {
     }
     for (const QString& name : {PathOf("fifo.vbr"), PathOf("socket.vbr")}) {
         auto save = std::async(std::launch::async, [&] {
-            return MessageOf<platform::EFCreateError>([&] { label::SaveLabelFile(name, "x"); });
+            return FailureOf<platform::EFCreateError>([&] { label::SaveLabelFile(name, "x"); });
         });
         ASSERT_EQ(save.wait_for(std::chrono::seconds(10)), std::future_status::ready) << name.toStdString();
         EXPECT_EQ(save.get(), "Cannot create file " + name);

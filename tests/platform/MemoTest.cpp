@@ -1,5 +1,6 @@
 #include "platform/controls/Memo.h"
 #include "platform/graphics/Exceptions.h"
+#include "support/Failures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -100,12 +101,9 @@ TEST_F(MemoTest, WritingReplacesARowButNotItsBreak) {
 
 TEST_F(MemoTest, TextBeyondCapacityIsRefused) {
     memo.SetText(QStringLiteral("kept"));
-    try {
-        memo.SetText(WordsOfLength(TMemo::kCapacity + 1));
-        FAIL() << "no failure";
-    } catch (const platform::EInvalidOperation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Text exceeds memo capacity"));
-    }
+    EXPECT_EQ(
+        FailureOf<platform::EInvalidOperation>([&] { memo.SetText(WordsOfLength(TMemo::kCapacity + 1)); }),
+        QStringLiteral("Text exceeds memo capacity"));
     EXPECT_EQ(memo.Text(), QStringLiteral("kept"));
     memo.SetText(WordsOfLength(TMemo::kCapacity));
     EXPECT_EQ(memo.TextLength(), TMemo::kCapacity);
@@ -222,12 +220,8 @@ TEST_F(MemoTest, CapacityCountsLineBreaksAsTwoOnEveryRoad) {
     // The print's write-back: a blank into an empty line of a full text.
     memo.SetText(QStringLiteral("\r\n") + WordsOfLength(TMemo::kCapacity - 2));
     const QString full = memo.Text();
-    try {
-        memo.Lines().Put(0, QStringLiteral(" "));
-        FAIL() << "no failure";
-    } catch (const platform::EInvalidOperation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Text exceeds memo capacity"));
-    }
+    EXPECT_EQ(FailureOf<platform::EInvalidOperation>([&] { memo.Lines().Put(0, QStringLiteral(" ")); }),
+              QStringLiteral("Text exceeds memo capacity"));
     EXPECT_EQ(memo.Text(), full);
 }
 

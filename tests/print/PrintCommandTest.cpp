@@ -1,6 +1,7 @@
 #include "print/PrintCommand.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
+#include "support/Failures.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -92,12 +93,8 @@ TEST(PrinterFontSize, OtherHeightsKeepTheirPointSize) {
 TEST_F(PrintCommandTest, SecondJobFailsWhileOneIsOpen) {
     printer.BeginDoc();
     ScriptedPrintDialog confirm(true);
-    try {
-        Print(confirm, lines);
-        FAIL() << "no failure";
-    } catch (const platform::EPrinter& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Printing in progress"));
-    }
+    EXPECT_EQ(FailureOf<platform::EPrinter>([&] { Print(confirm, lines); }),
+              QStringLiteral("Printing in progress"));
     EXPECT_EQ(lines.Get(1), QString()); // nothing measured or written back
     ASSERT_TRUE(printer.Printing());    // the first job goes on
     printer.Canvas().TextOut(0, 0, QStringLiteral("kept"));
@@ -141,12 +138,8 @@ TEST_F(PrintCommandTest, VanishedQueueIsNotValid) {
     ASSERT_EQ(printer.Device().printerName(), queue);
     ASSERT_EQ(QProcess::execute("/usr/sbin/lpadmin", {"-x", queue}), 0);
     ScriptedPrintDialog confirm(true);
-    try {
-        Print(confirm, lines);
-        FAIL() << "no failure";
-    } catch (const platform::EPrinter& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Printer selected is not valid"));
-    }
+    EXPECT_EQ(FailureOf<platform::EPrinter>([&] { Print(confirm, lines); }),
+              QStringLiteral("Printer selected is not valid"));
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(lines.Get(1), QString());
 }
@@ -172,14 +165,13 @@ TEST(RefusingQueue, JobIsReportedAsFailed) {
     platform::TStringList lines(QStringLiteral("refused"));
     platform::TFont labelFont;
     ScriptedPrintDialog confirm(true);
-    try {
+    const QString failure = FailureOf<platform::EPrinter>([&] {
         print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return false; }});
-        FAIL() << "a refused job was reported as printed";
-    } catch (const platform::EPrinter& e) {
-        EXPECT_FALSE(e.Message().isEmpty());
-        EXPECT_NE(e.Message(), QStringLiteral("Printer selected is not valid"));
-        std::cout << "queue said: " << e.Message().toStdString() << "\n";
-    }
+    });
+    EXPECT_NE(failure, QStringLiteral("<no failure>")) << "a refused job was reported as printed";
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_NE(failure, QStringLiteral("Printer selected is not valid"));
+    std::cout << "queue said: " << failure.toStdString() << "\n";
     EXPECT_FALSE(printer.Printing());
 }
 

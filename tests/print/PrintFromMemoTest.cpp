@@ -3,6 +3,8 @@
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
+#include "support/CapacityText.h"
+#include "support/Failures.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -62,20 +64,15 @@ TEST_F(PrintFromMemoTest, WrappedLinePrintsAsTheEditorsRows) {
 // A blank that would take the text past the capacity fails the print: the job is dropped, no
 // page is written, and the editor keeps a text that still saves and loads back.
 TEST_F(PrintFromMemoTest, WriteBackPastTheCapacityDropsTheJob) {
-    QString text = QStringLiteral("\r\n");
-    while (text.size() + 40 <= platform::TMemo::kCapacity)
-        text += QStringLiteral("linje med ord der fylder op i editoren\r\n");
-    text += QString(platform::TMemo::kCapacity - text.size(), QLatin1Char('x'));
+    const QString text = CapacityTextWithAnEmptyLine();
     memo.SetText(text);
     ASSERT_EQ(memo.TextLength(), platform::TMemo::kCapacity);
     ScriptedPrintDialog confirm(true);
-    try {
-        print::PrintLabels(
-            {confirm, printer, memo.Lines(), memo.Font(), [] { return 1; }, [] { return false; }});
-        FAIL() << "no failure";
-    } catch (const platform::EInvalidOperation& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Text exceeds memo capacity"));
-    }
+    EXPECT_EQ(FailureOf<platform::EInvalidOperation>([&] {
+                  print::PrintLabels(
+                      {confirm, printer, memo.Lines(), memo.Font(), [] { return 1; }, [] { return false; }});
+              }),
+              QStringLiteral("Text exceeds memo capacity"));
     EXPECT_EQ(memo.Text(), text);
     EXPECT_FALSE(printer.Printing());
     EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf")));

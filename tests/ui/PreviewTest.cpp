@@ -1,5 +1,6 @@
 // "Vis udskrift": the sheet as "Udskriv" would print it, before it prints.
 #include "FormFixture.h"
+#include "support/CapacityText.h"
 
 #include <QImage>
 #include <QLabel>
@@ -70,10 +71,7 @@ TEST_F(PreviewTest, CountsTheCopiesThePrintWouldPrint) {
 // A text at the editor's capacity with an empty line cannot print (its blank would pass the
 // capacity): the preview fails as the print fails, and shows nothing.
 TEST_F(PreviewTest, FailsWhereThePrintFails) {
-    QString text = QStringLiteral("\r\n");
-    while (text.size() + 40 <= platform::TMemo::kCapacity)
-        text += QStringLiteral("linje med ord der fylder op i editoren\r\n");
-    text += QString(platform::TMemo::kCapacity - text.size(), QLatin1Char('x'));
+    const QString text = CapacityTextWithAnEmptyLine();
     form->Memo1->SetText(text);
     ASSERT_EQ(form->Memo1->TextLength(), platform::TMemo::kCapacity);
 
