@@ -42,17 +42,19 @@ TEST(Startup, FailureTextFillsInClassModuleAddressAndMessage) {
 
 // Closing the window by any road ends the event loop with exit code 0.
 TEST(Startup, EveryRoadOutEndsWithZero) {
-    const std::function<void(TForm1&)> roads[] = {
-        [](TForm1& form) { form.BitBtn1->click(); }, [](TForm1& form) { form.Exit1->trigger(); },
-        [](TForm1& form) { form.close(); }, // the title bar's close box
+    const std::pair<const char*, std::function<void(TForm1&)>> roads[] = {
+        {"Afslut button", [](TForm1& form) { form.BitBtn1->click(); }},
+        {"Exit menu item", [](TForm1& form) { form.Exit1->trigger(); }},
+        {"title bar's close box", [](TForm1& form) { form.close(); }},
     };
-    for (const auto& road : roads) {
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
         QString title, saveAs;
         const int code = app::Run(
             [&](platform::QtPrinter& printer) {
                 auto form = std::make_unique<TForm1>(printer);
                 TForm1* raw = form.get();
-                QTimer::singleShot(50, raw, [raw, &road] { road(*raw); });
+                QTimer::singleShot(50, raw, [raw, &road = road] { road(*raw); });
                 title = QCoreApplication::applicationName();
                 saveAs = QCoreApplication::translate("QFileDialog", "Save As");
                 return form;
