@@ -1,7 +1,7 @@
 #pragma once
 // FocusRing: a ring drawn on the surface the controls stand on, around the control that has the
 // keyboard focus, so that the focus shows on any surface colour. The ring is drawn in a colour the
-// surface already uses (the captions' white on the window's green), two pixels wide, just outside
+// surface already uses (the captions' white on the window's green), three pixels wide, just outside
 // the control: a radio item or the check box, whose own focus mark is faint on green, and the
 // buttons and fields alike.
 
@@ -22,7 +22,7 @@ public:
     // surface has the focus.
     QRect Ring() const { return ring_; }
 
-    static constexpr int kWidth = 2;
+    static constexpr int kWidth = 3;
     static constexpr int kGap = 1; // between the control and the ring
 
 protected:

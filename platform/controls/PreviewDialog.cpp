@@ -90,7 +90,7 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
         buttons->addButton(QStringLiteral("&") + QtText("Print"), QDialogButtonBox::AcceptRole);
     print->setIcon(PreviewIcon("document-print", "printer"));
     print->setObjectName(QStringLiteral("print"));
-    buttons->addButton(QDialogButtonBox::Close);
+    buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
 
