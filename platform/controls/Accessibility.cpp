@@ -71,13 +71,19 @@ public:
     }
 };
 
-// The label editor. Its text has one font throughout: the label font, whose size is given in
-// points as it shows on the screen.
+// The label editor: its text, which has one font throughout, the label font, whose size is given
+// in points as it shows on the screen. Its viewport and its scroll bars (always off) are not
+// parts a reader needs to know of.
 class AccessibleMemo : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleMemo(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
     TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
