@@ -14,6 +14,8 @@ packages=(
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
     clang-format                                   # the project's style, checked by the test command
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
+    twm                                            # ... and under one that does not tell its frame
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # the window as a screen reader reads it (AT-SPI)
     strace                                         # killing a print at its fsync, in the tests
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time
     dpkg-dev file desktop-file-utils appstream man-db lintian  # the Debian package and its checks

@@ -4,7 +4,9 @@
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
 #include "label/StartText.h"
+#include "platform/controls/Accelerators.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/FocusRing.h"
 #include "platform/controls/Hints.h"
 #include "print/PrintCommand.h"
 
@@ -62,6 +64,7 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     setCentralWidget(scroller);
 
     CreateControls(surface);
+    new platform::FocusRing(surface, Qt::white); // the captions' white, on the green
     CreateMenu();
     CreateFileDialogs();
     SetTabOrder();
@@ -121,8 +124,10 @@ void TForm1::CreateControls(QWidget* surface) {
     };
     const QString none; // no hint of its own
 
-    Label2 = label(QStringLiteral("&Antal vobrinter"), {424, 124});
-    Label1 = label(QStringLiteral("Skriv din vobrin her"), {202, 13});
+    const QString label2Caption = QStringLiteral("&Antal vobrinter");
+    const QString label1Caption = QStringLiteral("Skriv din vobrin her");
+    Label2 = label(label2Caption, {424, 124});
+    Label1 = label(label1Caption, {202, 13});
     Button1 = button(QStringLiteral("Italic"), {96, 8, 75, 25}, none);
     Button2 = button(QStringLiteral("Bold"), {96, 40, 75, 25}, none);
     Button3 = button(QStringLiteral("&Udskriv vobrin"), {8, 40, 75, 25},
@@ -133,6 +138,7 @@ void TForm1::CreateControls(QWidget* surface) {
     Memo1->setGeometry(192, 32, 193, 144);
     Memo1->SetText(label::StartText());
     platform::SetHint(Memo1, QStringLiteral("Skriv din vobrin her"), true);
+    Memo1->setAccessibleName(platform::CaptionText(label1Caption)); // what its label says of it
     AddControl(Memo1);
 
     BitBtn1 = new platform::TBitBtn(QStringLiteral("&Afslut"), surface);
@@ -146,6 +152,7 @@ void TForm1::CreateControls(QWidget* surface) {
         made->setFont(DesignFont(-15, true));
         Paint(made, QPalette::WindowText, Qt::white);
         platform::SetHint(made, hint, true);
+        made->setAccessibleName(caption.trimmed()); // the blanks only place the caption
         AddControl(made);
         return made;
     };
@@ -168,6 +175,8 @@ void TForm1::CreateControls(QWidget* surface) {
     SpinEdit1->setGeometry(432, 144, 49, 26);
     SpinEdit1->setFont(DesignFont(-15, true));
     platform::SetHint(SpinEdit1, QString::fromUtf8("Vælg antal vobrinter"), false);
+    // Named by its label, though the label passes no focus to it.
+    SpinEdit1->SetAccessibleName(platform::CaptionText(label2Caption));
     AddControl(SpinEdit1);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Med &ramme"), surface);
@@ -204,6 +213,9 @@ void TForm1::CreateMenu() {
     N3 = Filer1->addSeparator();
     Exit1 = Filer1->addAction(QStringLiteral("&Exit"));
     Indstillinger1 = MainMenu1->addMenu(QStringLiteral("&Indstillinger"));
+    // A drop-down menu is a window of its own and would take the application's font.
+    for (QMenu* menu : {Filer1, Indstillinger1})
+        menu->setFont(MainMenu1->font());
     Areal1 = Indstillinger1->addAction(QStringLiteral("&Arial"));
     Times1 = Indstillinger1->addAction(QStringLiteral("&Times"));
     N1 = Indstillinger1->addSeparator();

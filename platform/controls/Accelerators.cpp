@@ -11,4 +11,13 @@ QChar AcceleratorOf(const QString& caption) {
     return {};
 }
 
+QString CaptionText(const QString& caption) {
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i; // the mark, or "&&"'s first
+        text += caption[i];
+    }
+    return text;
+}
+
 } // namespace platform

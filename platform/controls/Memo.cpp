@@ -1,5 +1,6 @@
 #include "Memo.h"
 
+#include "Accessibility.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"
 
@@ -60,6 +61,7 @@ void Refuse() {
 } // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    InstallAccessibleControls();
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // No scroll bars: a bar that came and went would narrow the text and move every wrap point.

@@ -1,5 +1,6 @@
 #include "PreviewDialog.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -42,15 +43,41 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
     });
     view->setZoomMode(QPrintPreviewWidget::FitInView);
 
+    // The zoom commands, with the platform's keys, reached by Tab like the buttons; fit width
+    // and fit page show which of them is in force.
     auto* tools = new QToolBar(dialog.get());
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tools->addAction(PreviewIcon("zoom-fit-width", "zoom-fit-width"), QtText("Fit width"), view,
-                     &QPrintPreviewWidget::fitToWidth);
-    tools->addAction(PreviewIcon("zoom-fit-best", "zoom-fit-page"), QtText("Fit page"), view,
-                     &QPrintPreviewWidget::fitInView);
-    tools->addAction(PreviewIcon("zoom-in", "zoom-in"), QtText("Zoom in"), view, [view] { view->zoomIn(); });
-    tools->addAction(PreviewIcon("zoom-out", "zoom-out"), QtText("Zoom out"), view,
-                     [view] { view->zoomOut(); });
+    auto* fits = new QActionGroup(tools);
+    fits->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const auto command = [&](const char* icon, const char* qtIcon, const char* text, const char* name,
+                             const QList<QKeySequence>& keys, auto run) {
+        QAction* action = tools->addAction(PreviewIcon(icon, qtIcon), QtText(text));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        QObject::connect(action, &QAction::triggered, view, run);
+        tools->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+        return action;
+    };
+    QAction* fitWidth = command("zoom-fit-width", "zoom-fit-width", "Fit width", "fit-width", {},
+                                [view] { view->fitToWidth(); });
+    QAction* fitPage = command("zoom-fit-best", "zoom-fit-page", "Fit page", "fit-page",
+                               {QKeySequence(Qt::CTRL | Qt::Key_0)}, [view] { view->fitInView(); });
+    command("zoom-in", "zoom-in", "Zoom in", "zoom-in", QKeySequence::keyBindings(QKeySequence::ZoomIn),
+            [view] { view->zoomIn(); });
+    command("zoom-out", "zoom-out", "Zoom out", "zoom-out", QKeySequence::keyBindings(QKeySequence::ZoomOut),
+            [view] { view->zoomOut(); });
+    for (QAction* fit : {fitWidth, fitPage}) {
+        fit->setCheckable(true);
+        fits->addAction(fit);
+    }
+    const auto showZoomMode = [view, fitWidth, fitPage] {
+        fitWidth->setChecked(view->zoomMode() == QPrintPreviewWidget::FitToWidth);
+        fitPage->setChecked(view->zoomMode() == QPrintPreviewWidget::FitInView);
+    };
+    QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, showZoomMode);
+    for (QAction* action : tools->actions())
+        QObject::connect(action, &QAction::triggered, view, showZoomMode);
+    showZoomMode();
 
     auto* fit = new QLabel(line, dialog.get());
     fit->setObjectName(QStringLiteral("fit"));
@@ -63,7 +90,7 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
         buttons->addButton(QStringLiteral("&") + QtText("Print"), QDialogButtonBox::AcceptRole);
     print->setIcon(PreviewIcon("document-print", "printer"));
     print->setObjectName(QStringLiteral("print"));
-    buttons->addButton(QDialogButtonBox::Close);
+    buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
 
@@ -71,6 +98,13 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
     layout->addWidget(fit);
     layout->addWidget(view, 1);
     layout->addWidget(buttons);
+    // Tab goes as the eye reads: the zoom commands, the page, then print and close.
+    QList<QWidget*> order;
+    for (QAction* action : tools->actions())
+        order << tools->widgetForAction(action);
+    order << view << print << buttons->button(QDialogButtonBox::Close);
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
     print->setDefault(true);
 
     // Tall enough to read a page, never taller than the screen.

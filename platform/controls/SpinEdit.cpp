@@ -1,10 +1,14 @@
 #include "SpinEdit.h"
 
+#include "Accessibility.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 
 namespace platform {
@@ -39,6 +43,11 @@ TSpinEdit::TSpinEdit(int minValue, int maxValue, int value, QWidget* parent)
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);
     SetValue(value);
+    InstallAccessibleControls();
+    connect(edit_, &QLineEdit::textChanged, this, [this] {
+        QAccessibleValueChangeEvent changed(this, Value());
+        QAccessible::updateAccessibility(&changed);
+    });
     // An arrow steps when it is pressed, and again at each repeat while it is held: Qt emits
     // pressed() for both.
     for (auto [button, delta] : {std::pair{up_, 1}, std::pair{down_, -1}}) {
@@ -63,6 +72,11 @@ void TSpinEdit::SetValue(int value) {
     edit_->setText(QString::number(std::clamp(value, min_, max_)));
 }
 
+void TSpinEdit::SetAccessibleName(const QString& name) {
+    setAccessibleName(name);
+    edit_->setAccessibleName(name);
+}
+
 void TSpinEdit::Step(int delta) {
     SetValue(Value() + delta);
 }
@@ -76,6 +90,16 @@ void TSpinEdit::resizeEvent(QResizeEvent*) {
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != edit_) return false;
+    if (event->type() == QEvent::FocusIn) {
+        // The focus is in the field, but a screen reader is to hear of the spin box as a whole:
+        // told once Qt has told of the field, which it does after this event.
+        QTimer::singleShot(0, this, [this] {
+            if (!edit_->hasFocus()) return;
+            QAccessibleEvent focused(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focused);
+        });
+        return false;
+    }
     if (event->type() == QEvent::FocusOut) {
         // Only a move to another control of the window applies the bounds; a menu, a popup, a
         // dialog or another window taking the focus for a while does not.

@@ -11,15 +11,20 @@
 namespace platform {
 
 class TSpinEdit : public QWidget {
+    Q_OBJECT
 public:
     TSpinEdit(int minValue, int maxValue, int value, QWidget* parent);
 
     int Value() const;
+    int MinValue() const { return min_; }
+    int MaxValue() const { return max_; }
     void SetValue(int value); // shows the value brought into the bounds
     QString Text() const { return edit_->text(); }
     QLineEdit* Edit() const { return edit_; }
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
+    // The name a screen reader gives the field, its text part included.
+    void SetAccessibleName(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,9 +2,13 @@
 #include "FormFixture.h"
 #include "support/CapacityText.h"
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -131,6 +135,70 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
     const QImage printed(PdfToPng(PathOf("sheet.pdf"), 150));
     ASSERT_FALSE(printed.isNull());
     EXPECT_EQ(QImage(PdfToPng(PathOf("preview.pdf"), 150)), printed);
+}
+
+// The preview from the keyboard alone: Tab reaches the zoom commands, the platform's zoom keys
+// and Ctrl+0 work wherever the focus is, and fit width and fit page show which is in force.
+TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
+    form->Memo1->SetText(QStringLiteral("Solbær"));
+    preview->onExecute = [&](platform::PreviewPrinter& page, const QString& line) {
+        const auto dialog = platform::QtPreviewDialog::Make(page, line, form.get());
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
+        ASSERT_NE(view, nullptr);
+        QAction* fitWidth = dialog->findChild<QAction*>(QStringLiteral("fit-width"));
+        QAction* fitPage = dialog->findChild<QAction*>(QStringLiteral("fit-page"));
+        ASSERT_TRUE(fitWidth && fitPage);
+        ASSERT_TRUE(fitWidth->isCheckable() && fitPage->isCheckable());
+        EXPECT_TRUE(fitPage->isChecked());
+        EXPECT_FALSE(fitWidth->isChecked());
+
+        // One round of Tab: the four zoom buttons, the page, print and close, each once.
+        QStringList reached;
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QString name = view->isAncestorOf(focus) ? QStringLiteral("page") : focus->objectName();
+            if (auto* tool = qobject_cast<QToolButton*>(focus)) name = tool->defaultAction()->objectName();
+            if (reached.contains(name)) break;
+            reached << name;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        reached.sort();
+        EXPECT_EQ(reached,
+                  (QStringList{"close", "fit-page", "fit-width", "page", "print", "zoom-in", "zoom-out"}));
+
+        // The zoom keys, with the focus on the page.
+        view->setFocus(Qt::TabFocusReason);
+        const qreal fitted = view->zoomFactor();
+        QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        EXPECT_GT(view->zoomFactor(), fitted);
+        EXPECT_FALSE(fitPage->isChecked());
+        EXPECT_FALSE(fitWidth->isChecked());
+        const qreal zoomed = view->zoomFactor();
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_LT(view->zoomFactor(), zoomed);
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
+        EXPECT_TRUE(fitPage->isChecked());
+
+        // Fit width from its button, reached by Tab and pressed with Space.
+        auto* widthButton =
+            qobject_cast<QToolButton*>(dialog->findChild<QToolBar*>()->widgetForAction(fitWidth));
+        ASSERT_NE(widthButton, nullptr);
+        widthButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widthButton, Qt::Key_Space);
+        EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_TRUE(fitWidth->isChecked());
+        EXPECT_FALSE(fitPage->isChecked());
+    };
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->calls, 1);
+    EXPECT_EQ(errors, QStringList());
 }
 
 } // namespace

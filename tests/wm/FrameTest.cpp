@@ -1,18 +1,83 @@
 // The window on a real X server under a window manager: its outer size, the frame included, is
-// 645 x 459, and it stands at the centre of the screen. The first test runs under openbox
+// 645 x 459, and it stands at the centre of the screen. The first tests run under openbox
 // (scripts/under-openbox.sh); the second on a display without one (under-openbox.sh --no-wm),
-// where it starts openbox itself once the window is shown.
+// where it starts openbox itself once the window is shown; the last under twm, a manager that
+// frames the window but does not say how (no _NET_FRAME_EXTENTS).
 // With VOBRIN_SCREENSHOT set, the first test saves the screen there as a picture.
 #include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace {
+
+xcb_connection_t* Connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// Where a point of a widget truly is on the screen, as the X server has it, not where Qt
+// believes its window to be.
+QPoint TrulyOnScreen(const QWidget& widget, QPoint point) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
+    const QPoint inWindow = widget.mapTo(widget.window(), point);
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        Connection(),
+        xcb_translate_coordinates(Connection(), xcb_window_t(widget.window()->winId()), root,
+                                  int16_t(inWindow.x()), int16_t(inWindow.y())),
+        nullptr);
+    const QPoint at = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+    std::free(reply);
+    return at;
+}
+
+// Whether a window manager has put the window into a frame of its own.
+bool Reparented(const QWidget& window) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        Connection(), xcb_query_tree(Connection(), xcb_window_t(window.winId())), nullptr);
+    const bool framed = tree && tree->parent != tree->root;
+    std::free(tree);
+    return framed;
+}
+
+bool HasFrameExtents(const QWidget& window) {
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        Connection(), xcb_intern_atom(Connection(), false, sizeof name - 1, name), nullptr);
+    xcb_get_property_reply_t* property =
+        xcb_get_property_reply(Connection(),
+                               xcb_get_property(Connection(), false, xcb_window_t(window.winId()), atom->atom,
+                                                XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr);
+    const bool has = property && property->type == XCB_ATOM_CARDINAL;
+    std::free(property);
+    std::free(atom);
+    return has;
+}
+
+// A drop-down menu opens right under its title in the menu bar, wherever the window manager put
+// the window and whatever it says of its frame.
+void ExpectMenusUnderTheirTitles(TForm1& form) {
+    for (QMenu* menu : {form.Filer1, form.Indstillinger1}) {
+        const QRect title = form.MainMenu1->actionGeometry(menu->menuAction());
+        form.MainMenu1->setActiveAction(menu->menuAction()); // opens it as a click does
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << menu->title().toStdString();
+        const QPoint under = TrulyOnScreen(*form.MainMenu1, title.bottomLeft());
+        const QPoint opened = TrulyOnScreen(*menu, QPoint(0, 0));
+        EXPECT_LE((opened - under).manhattanLength(), 3)
+            << menu->title().toStdString() << ": opened at " << opened.x() << "," << opened.y()
+            << ", its title's foot is at " << under.x() << "," << under.y();
+        menu->hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    }
+}
 
 bool Framed(const QWidget& form) {
     return form.frameGeometry().size() != form.geometry().size();
@@ -56,6 +121,30 @@ TEST(AWindowManagerStartingLate, StillFramesAndCentresTheWindow) {
     ExpectFramedCentred(form);
     openbox.terminate();
     openbox.waitForFinished();
+}
+
+TEST(UnderAWindowManager, MenusOpenUnderTheirTitles) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    platform::QtPrinter printer;
+    TForm1 form(printer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ExpectFramedCentred(form);
+    ExpectMenusUnderTheirTitles(form);
+}
+
+// twm frames the window with a title bar and says nothing of it: the window's placing cannot
+// know the frame, and must not lead Qt to open the menus elsewhere than under their titles.
+TEST(UnderAManagerWithoutFrameExtents, MenusOpenUnderTheirTitles) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    platform::QtPrinter printer;
+    TForm1 form(printer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reparented(form); }, 5000)) << "no window manager frame";
+    EXPECT_FALSE(HasFrameExtents(form));
+    QTest::qWait(2500); // the window's own placing is over by then
+    ExpectMenusUnderTheirTitles(form);
 }
 
 } // namespace

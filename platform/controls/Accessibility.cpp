@@ -1,0 +1,182 @@
+#include "Accessibility.h"
+
+#include "Memo.h"
+#include "SpinEdit.h"
+
+#include <QAccessibleWidget>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace platform {
+
+namespace {
+
+// The spin box as one control: the text of its field, its value and bounds. The field and the
+// arrows are not offered as children of their own: they are the spin box.
+class AccessibleSpinEdit : public QAccessibleWidget,
+                           public QAccessibleValueInterface,
+                           public QAccessibleTextInterface {
+public:
+    explicit AccessibleSpinEdit(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+
+    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
+    QAccessibleTextInterface* Field() const {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Spin()->Edit());
+        return field ? field->textInterface() : nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Value) return Spin()->Text();
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.focused = Spin()->Edit()->hasFocus();
+        return state;
+    }
+
+    QVariant currentValue() const override { return Spin()->Value(); }
+    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
+    QVariant maximumValue() const override { return Spin()->MaxValue(); }
+    QVariant minimumValue() const override { return Spin()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+    void selection(int index, int* start, int* end) const override { Field()->selection(index, start, end); }
+    int selectionCount() const override { return Field()->selectionCount(); }
+    void addSelection(int start, int end) override { Field()->addSelection(start, end); }
+    void removeSelection(int index) override { Field()->removeSelection(index); }
+    void setSelection(int index, int start, int end) override { Field()->setSelection(index, start, end); }
+    int cursorPosition() const override { return Field()->cursorPosition(); }
+    void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return Field()->text(start, end); }
+    int characterCount() const override { return Field()->characterCount(); }
+    QRect characterRect(int offset) const override { return Field()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return Field()->offsetAtPoint(point); }
+    void scrollToSubstring(int start, int end) override { Field()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        return Field()->attributes(offset, start, end);
+    }
+};
+
+// The label editor: its text, which has one font throughout, the label font, whose size is given
+// in points as it shows on the screen. Its viewport and its scroll bars (always off) are not
+// parts a reader needs to know of.
+class AccessibleMemo : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AccessibleMemo(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+
+    TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Value) return Memo()->toPlainText();
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Memo()->isReadOnly();
+        state.readOnly = Memo()->isReadOnly();
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        const QTextCursor cursor = Memo()->textCursor();
+        const bool selected = index == 0 && cursor.hasSelection();
+        *start = selected ? cursor.selectionStart() : 0;
+        *end = selected ? cursor.selectionEnd() : 0;
+    }
+    int selectionCount() const override { return Memo()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index != 0) return;
+        QTextCursor cursor = Memo()->textCursor();
+        cursor.clearSelection();
+        Memo()->setTextCursor(cursor);
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index != 0) return;
+        QTextCursor cursor = Memo()->textCursor();
+        cursor.setPosition(Bounded(start));
+        cursor.setPosition(Bounded(end), QTextCursor::KeepAnchor);
+        Memo()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return Memo()->textCursor().position(); }
+    void setCursorPosition(int position) override {
+        QTextCursor cursor = Memo()->textCursor();
+        cursor.setPosition(Bounded(position));
+        Memo()->setTextCursor(cursor);
+    }
+    QString text(int start, int end) const override {
+        return Memo()->toPlainText().mid(start, std::max(0, end - start));
+    }
+    int characterCount() const override { return Memo()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override {
+        QTextCursor cursor(Memo()->document());
+        cursor.setPosition(Bounded(offset));
+        QRect rect = Memo()->cursorRect(cursor);
+        const QChar character = Memo()->document()->characterAt(offset);
+        rect.setWidth(Memo()->fontMetrics().horizontalAdvance(character));
+        return QRect(Memo()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Memo()->cursorForPosition(Memo()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int) override {
+        setCursorPosition(start);
+        Memo()->ensureCursorVisible();
+    }
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        const TFont& font = Memo()->Font();
+        const qreal points = QFontInfo(Memo()->font()).pixelSize() * 72.0 / Memo()->logicalDpiY();
+        return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;")
+            .arg(font.Name(), QString::number(points, 'g', 4),
+                 font.Style() & fsBold ? QStringLiteral("bold") : QStringLiteral("normal"),
+                 font.Style() & fsItalic ? QStringLiteral("italic") : QStringLiteral("normal"));
+    }
+
+private:
+    int Bounded(int position) const { return std::clamp(position, 0, characterCount()); }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String(TSpinEdit::staticMetaObject.className()))
+        return new AccessibleSpinEdit(static_cast<TSpinEdit*>(object));
+    if (className == QLatin1String(TMemo::staticMetaObject.className()))
+        return new AccessibleMemo(static_cast<TMemo*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleControls() {
+    static const bool installed = (QAccessible::installFactory(&Factory), true);
+    (void)installed;
+}
+
+} // namespace platform

@@ -1,0 +1,170 @@
+// What a screen reader learns of the window through Qt's accessibility interfaces: each
+// control's role, name, description and value.
+#include "FormFixture.h"
+
+#include <QAccessible>
+#include <QFontInfo>
+#include <QRegularExpression>
+
+namespace {
+
+class AccessibilityTest : public FormTest {
+protected:
+    static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+};
+
+TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
+    const QString windowHint =
+        QString::fromUtf8("Alt+understreget tegn vælger funktion eller brug tab-tasten");
+    struct Row {
+        const char* what;
+        QObject* control;
+        QAccessible::Role role;
+        QString name;
+        QString description; // the hint that shows over it
+        bool value;          // offers a value interface
+    } rows[] = {
+        {"BitBtn1", form->BitBtn1, QAccessible::Button, "Afslut", "Afslut programmet", false},
+        {"Button1", form->Button1, QAccessible::Button, "Italic", windowHint, false},
+        {"Button2", form->Button2, QAccessible::Button, "Bold", windowHint, false},
+        {"Button3", form->Button3, QAccessible::Button, "Udskriv vobrin", "Udskriv vobrin til valgt printer",
+         false},
+        {"Button4", form->Button4, QAccessible::Button, "Normal.", windowHint, false},
+        {"Button5", form->Button5, QAccessible::Button, "Hent vobrin", "Hent en gemt vobrin", false},
+        {"Button6", form->Button6, QAccessible::Button, "Hent standard", "Hent standard vobrin", false},
+        {"Button7", form->Button7, QAccessible::Button, "Gem standard", "Gem aktuelle vobrin som standard",
+         false},
+        {"Button8", form->Button8, QAccessible::Button, "Gem vobrin", "Gem aktuelle vobrin", false},
+        {"Memo1", form->Memo1, QAccessible::EditableText, "Skriv din vobrin her", "Skriv din vobrin her",
+         false},
+        {"SpinEdit1", form->SpinEdit1, QAccessible::SpinBox, "Antal vobrinter", windowHint, true},
+        {"CheckBox1", form->CheckBox1, QAccessible::CheckBox, "Med ramme",
+         "Afkrydset giver ramme om vobrinten", false},
+        {"RadioGroup2", form->RadioGroup2, QAccessible::Grouping, QString::fromUtf8("Størrelse"),
+         QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"), false},
+        {"RadioGroup2 item 3", form->RadioGroup2->Items()[3], QAccessible::RadioButton, "3 pkt",
+         QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"), false},
+        {"RadioGroup1", form->RadioGroup1, QAccessible::Grouping, "Skrifttype",
+         QString::fromUtf8("Vælg skrift"), false},
+        {"RadioGroup1 item 1", form->RadioGroup1->Items()[1], QAccessible::RadioButton, "Times",
+         QString::fromUtf8("Vælg skrift"), false},
+        {"Label2", form->Label2, QAccessible::StaticText, "Antal vobrinter", windowHint, false},
+    };
+    for (const Row& row : rows) {
+        QAccessibleInterface* control = Of(row.control);
+        ASSERT_NE(control, nullptr) << row.what;
+        EXPECT_EQ(control->role(), row.role) << row.what;
+        EXPECT_EQ(control->text(QAccessible::Name), row.name) << row.what;
+        EXPECT_EQ(control->text(QAccessible::Description), row.description) << row.what;
+        EXPECT_EQ(control->valueInterface() != nullptr, row.value) << row.what;
+    }
+}
+
+// Nothing that a user can press, tick, choose or type into is left without a name, anywhere in
+// the window: the spin box's field and arrows are parts of the spin box, not nameless controls.
+TEST_F(AccessibilityTest, NoControlInTheWindowIsNameless) {
+    ShowActive();
+    QStringList nameless;
+    int named = 0;
+    const std::function<void(QAccessibleInterface*, QString)> walk = [&](QAccessibleInterface* node,
+                                                                         QString path) {
+        path += QLatin1Char('/') + QString::number(node->role(), 16);
+        switch (node->role()) {
+        case QAccessible::Button:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::SpinBox:
+        case QAccessible::EditableText:
+        case QAccessible::ComboBox:
+        case QAccessible::Slider:
+            if (node->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << path;
+            else
+                ++named;
+            break;
+        default:
+            break;
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* child = node->child(i)) walk(child, path);
+    };
+    walk(Of(form.get()), QString());
+    EXPECT_EQ(nameless, QStringList());
+    EXPECT_EQ(named, 9 + 1 + 1 + 1 + 4 + 2); // buttons, editor, spin box, check box, radio items
+    EXPECT_EQ(Of(form->SpinEdit1)->childCount(), 0);
+}
+
+TEST_F(AccessibilityTest, SpinBoxOffersItsValueAndBoundsAndAnnouncesChanges) {
+    QAccessibleInterface* spin = Of(form->SpinEdit1);
+    QAccessibleValueInterface* value = spin->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue(), QVariant(5));
+    EXPECT_EQ(value->minimumValue(), QVariant(1));
+    EXPECT_EQ(value->maximumValue(), QVariant(250));
+    EXPECT_EQ(spin->text(QAccessible::Value), QStringLiteral("5"));
+    ASSERT_NE(spin->textInterface(), nullptr);
+    EXPECT_EQ(spin->textInterface()->text(0, spin->textInterface()->characterCount()), QStringLiteral("5"));
+
+    // Typed, stepped with the arrow key, and set through the interface. (That each change is
+    // announced needs a platform that passes events on: tests/a11y reads them through AT-SPI.)
+    ShowActive();
+    form->SpinEdit1->Edit()->setFocus(Qt::TabFocusReason);
+    form->SpinEdit1->Edit()->end(false);
+    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_7);
+    EXPECT_EQ(value->currentValue(), QVariant(57));
+    QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_Up);
+    EXPECT_EQ(spin->text(QAccessible::Value), QStringLiteral("58"));
+    value->setCurrentValue(300);
+    EXPECT_EQ(form->SpinEdit1->Text(), QStringLiteral("250"));
+    // The focus is in the field; the spin box is what has it.
+    EXPECT_TRUE(spin->state().focused);
+    form->Memo1->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(spin->state().focused);
+}
+
+// The editor's text attributes give the label font's face and its size in points, as it shows.
+TEST_F(AccessibilityTest, EditorReportsTheLabelFontInPoints) {
+    QAccessibleTextInterface* text = Of(form->Memo1)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, 5), QStringLiteral("Dette"));
+    const auto points = [&] {
+        int start = -1, end = -1;
+        const QString attributes = text->attributes(3, &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, text->characterCount());
+        EXPECT_TRUE(attributes.contains(QStringLiteral("font-family:\"Arial\""))) << attributes.toStdString();
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("font-size:([0-9.]+)pt;")).match(attributes);
+        EXPECT_TRUE(size.hasMatch()) << attributes.toStdString();
+        return size.captured(1).toDouble();
+    };
+    const auto shown = [&] { return QFontInfo(form->Memo1->font()).pixelSize() * 72.0 / 96.0; };
+    const double at4 = points();
+    EXPECT_DOUBLE_EQ(at4, shown());
+    form->N3pkt1->trigger();
+    const double at3 = points();
+    EXPECT_DOUBLE_EQ(at3, shown());
+    EXPECT_LT(at3, at4);
+    form->N10pkt1->trigger();
+    EXPECT_GT(points(), at4);
+    form->Button2->click();
+    int start, end;
+    EXPECT_TRUE(text->attributes(0, &start, &end).contains(QStringLiteral("font-weight:bold")));
+}
+
+// The drop-down menus are written in the menu bar's font, not the application's default.
+TEST_F(FormTest, MenusUseTheMenuBarsFont) {
+    ShowActive();
+    const QFontInfo bar(form->MainMenu1->font());
+    for (QMenu* menu : {form->Filer1, form->Indstillinger1}) {
+        menu->popup(form->MainMenu1->mapToGlobal(QPoint(0, form->MainMenu1->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QFontInfo shown(menu->font());
+        EXPECT_EQ(shown.family(), bar.family()) << menu->title().toStdString();
+        EXPECT_EQ(shown.pixelSize(), bar.pixelSize()) << menu->title().toStdString();
+        EXPECT_NE(shown.pixelSize(), QFontInfo(QApplication::font(menu)).pixelSize());
+        menu->close();
+    }
+}
+
+} // namespace
