@@ -8,11 +8,12 @@
 #include "label/SizeSteps.h"
 #include "platform/controls/Memo.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/CupsQueue.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
@@ -41,7 +42,7 @@ Command UsageError(const QString& error) {
 Command ParseArguments(const QStringList& arguments) {
     Command command;
     Options& options = command.options;
-    bool bold = false, italic = false;
+    bool bold = false, italic = false, copiesGiven = false;
     QStringList files;
     // Takes an option's value: the rest of its argument ("-n5") or the next argument ("-n 5").
     const auto valueOf = [&](qsizetype& i, qsizetype at) -> std::optional<QString> {
@@ -70,6 +71,16 @@ Command ParseArguments(const QStringList& arguments) {
             italic = true;
             continue;
         }
+        if (argument == QStringLiteral("--fill")) {
+            options.fill = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--paper")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return UsageError(QStringLiteral("tilvalget --paper kræver et papirnavn"));
+            options.paper = arguments[++i];
+            continue;
+        }
         if (argument.startsWith(QStringLiteral("--")))
             return UsageError(QStringLiteral("ukendt tilvalg: %1").arg(argument));
         // Short options, also run together: "-r", "-rn5", "-n 5".
@@ -87,6 +98,7 @@ Command ParseArguments(const QStringList& arguments) {
             case 'n':
                 if (const auto copies = CopyCount(*value)) {
                     options.copies = *copies;
+                    copiesGiven = true;
                     break;
                 }
                 return UsageError(QStringLiteral("antallet skal være et helt tal: %1").arg(*value));
@@ -121,6 +133,7 @@ Command ParseArguments(const QStringList& arguments) {
     if (bold && italic) return UsageError(QStringLiteral("--bold og --italic kan ikke bruges sammen"));
     if (!options.pdfFile.isEmpty() && !options.queue.isEmpty())
         return UsageError(QStringLiteral("-o og -p kan ikke bruges sammen"));
+    if (options.fill && copiesGiven) return UsageError(QStringLiteral("-n og --fill kan ikke bruges sammen"));
     if (files.isEmpty()) return UsageError(QStringLiteral("der mangler en vobrinfil"));
     if (files.size() > 1) return UsageError(QStringLiteral("kun én vobrinfil ad gangen"));
     options.style = bold ? Style::Bold : italic ? Style::Italic : Style::Normal;
@@ -175,34 +188,36 @@ void ApplyFont(platform::TFont& font, const Options& options) {
     }
 }
 
-QString Destination(const Options& options) {
-    if (!options.pdfFile.isEmpty()) return options.pdfFile;
-    return options.queue.isEmpty() ? QPrinterInfo::defaultPrinterName() : options.queue;
-}
-
-void ChooseDestination(QPrinter& printer, const Options& options, const QString& destination) {
-    if (!options.pdfFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(destination);
-    } else {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(destination);
-    }
-}
 } // namespace
 
 int Print(const Options& options, QTextStream& errors) {
-    const QString destination = Destination(options);
-    if (destination.isEmpty()) {
-        errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
-        return 1;
-    }
-    // Given an unknown name, Qt would quietly print into a PDF file instead.
-    if (options.pdfFile.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(destination)) {
-        errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
-        return 1;
+    QString destination = options.pdfFile;
+    if (!options.paper.isEmpty() && !platform::KnownPaper(options.paper)) {
+        errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
+        return 2;
     }
     try {
+        // The queue and its paper, asked of CUPS before anything is drawn. Qt would quietly
+        // print into a PDF file instead of on a queue it does not know.
+        std::optional<platform::CupsQueue> queue;
+        if (options.pdfFile.isEmpty()) {
+            destination = options.queue.isEmpty() ? platform::AskCupsDefaultQueue() : options.queue;
+            if (destination.isEmpty()) {
+                errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
+                return 1;
+            }
+            queue = platform::AskCupsQueue(destination);
+            if (!queue) {
+                errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
+                return 1;
+            }
+            if (!options.paper.isEmpty() && !queue->Paper(options.paper)) {
+                errors << kProgram << ": " << destination << ": printerkøen har ikke papiret " << options.paper
+                       << Qt::endl;
+                return 1;
+            }
+        }
+
         // An editor like the window's, never on screen: the label's rows are its rows.
         platform::TMemo editor;
         editor.setAttribute(Qt::WA_DontShowOnScreen);
@@ -211,14 +226,32 @@ int Print(const Options& options, QTextStream& errors) {
         editor.show();
 
         platform::QtPrinter printer;
-        ChooseDestination(printer.Device(), options, destination);
+        if (queue) {
+            printer.ChooseQueue(*queue, options.paper);
+        } else {
+            printer.Device().setOutputFormat(QPrinter::PdfFormat);
+            printer.Device().setOutputFileName(destination);
+            printer.Device().setPageSize(
+                platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)->PageSize());
+        }
+        const auto frame = [&] { return options.frame; };
+        int copies = options.copies;
+        if (options.fill) {
+            platform::PreviewPrinter measuring(printer);
+            platform::TMemoLinesCopy lines(editor);
+            copies = print::PageCapacity(measuring, {lines, editor.Font(), {}, frame});
+            if (copies == 0) {
+                errors << kProgram << ": " << destination << ": " << print::CapacitySentence(0) << Qt::endl;
+                return 1;
+            }
+        }
         const print::SheetFit fit =
-            print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return options.copies; },
-                                        [&] { return options.frame; }});
+            print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return copies; }, frame});
         if (fit.onPage < fit.copies) errors << kProgram << ": " << print::FitSentence(fit) << Qt::endl;
         return 0;
     } catch (const platform::EPrinter& failure) {
-        errors << kProgram << ": " << destination << ": " << failure.Message() << Qt::endl;
+        errors << kProgram << ": " << (destination.isEmpty() ? QString() : destination + QStringLiteral(": "))
+               << failure.Message() << Qt::endl;
     } catch (const platform::Exception& failure) {
         errors << kProgram << ": " << failure.Message() << Qt::endl;
     } catch (const std::exception& failure) {

@@ -22,6 +22,8 @@ struct Options {
     bool frame = false;
     QString pdfFile{}; // -o; with neither this nor a queue, the system's default queue
     QString queue{};   // -p
+    QString paper{};   // --paper: a PWG or PPD name; empty: A4 for -o, the queue's default for a queue
+    bool fill = false; // --fill: as many copies as the page holds
     QString labelFile{};
     bool operator==(const Options&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "PreviewDialog.h"
 
+#include "platform/controls/Application.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -29,7 +31,8 @@ QIcon PreviewIcon(const char* themeName, const char* qtImage) {
 }
 } // namespace
 
-std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QString& line, QWidget* parent) {
+std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const PreviewText& text, const FillPage& fill,
+                                               QWidget* parent) {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setWindowTitle(QtText("Print Preview"));
     auto* layout = new QVBoxLayout(dialog.get());
@@ -52,23 +55,38 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
     tools->addAction(PreviewIcon("zoom-out", "zoom-out"), QtText("Zoom out"), view,
                      [view] { view->zoomOut(); });
 
-    auto* fit = new QLabel(line, dialog.get());
+    auto* fit = new QLabel(text.fit, dialog.get());
     fit->setObjectName(QStringLiteral("fit"));
     QFont bold = fit->font();
     bold.setBold(true);
     fit->setFont(bold);
+    auto* capacity = new QLabel(text.capacity, dialog.get());
+    capacity->setObjectName(QStringLiteral("capacity"));
 
     auto* buttons = new QDialogButtonBox(dialog.get());
     QPushButton* print =
         buttons->addButton(QStringLiteral("&") + QtText("Print"), QDialogButtonBox::AcceptRole);
     print->setIcon(PreviewIcon("document-print", "printer"));
     print->setObjectName(QStringLiteral("print"));
+    QPushButton* fillPage = buttons->addButton(QStringLiteral("&Fyld siden"), QDialogButtonBox::ActionRole);
+    fillPage->setObjectName(QStringLiteral("fill"));
+    fillPage->setEnabled(text.canFill);
+    QObject::connect(fillPage, &QPushButton::clicked, dialog.get(), [=, &fill] {
+        Dispatch([&] {
+            const PreviewText filled = fill();
+            fit->setText(filled.fit);
+            capacity->setText(filled.capacity);
+            fillPage->setEnabled(filled.canFill);
+            view->updatePreview();
+        });
+    });
     buttons->addButton(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
 
     layout->addWidget(tools);
     layout->addWidget(fit);
+    layout->addWidget(capacity);
     layout->addWidget(view, 1);
     layout->addWidget(buttons);
     print->setDefault(true);
@@ -79,8 +97,8 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
     return dialog;
 }
 
-bool QtPreviewDialog::Execute(PreviewPrinter& page, const QString& line) {
-    const std::unique_ptr<QDialog> dialog = Make(page, line, parent_);
+bool QtPreviewDialog::Execute(PreviewPrinter& page, const PreviewText& text, const FillPage& fill) {
+    const std::unique_ptr<QDialog> dialog = Make(page, text, fill, parent_);
     return dialog->exec() == QDialog::Accepted;
 }
 

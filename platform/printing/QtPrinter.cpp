@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintEngine>
-#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
@@ -27,6 +26,11 @@ constexpr int kEventIntervalMs = 50;
 
 [[noreturn]] void PrinterNotValid() {
     throw EPrinter(QStringLiteral("Printer selected is not valid"));
+}
+
+// A queue's name without the instance Qt may add ("queue/instance").
+QString QueueName(const QString& printerName) {
+    return printerName.section(QLatin1Char('/'), 0, 0);
 }
 
 QString SystemMessage(int error) {
@@ -65,14 +69,57 @@ QString WriteNewFile(const QString& pattern, const QByteArray& bytes, mode_t mod
 
 } // namespace
 
+QtPrinter::QtPrinter() {
+    // Qt has put the printer on the default queue, but on a paper of its own choosing.
+    if (printer_.outputFormat() != QPrinter::NativeFormat || printer_.printerName().isEmpty()) return;
+    try {
+        if (const auto queue = AskCupsQueue(QueueName(printer_.printerName()))) ChooseQueue(*queue);
+    } catch (const EPrinter&) {
+        // A server that does not answer now is told of when a job is started.
+    }
+}
+
 void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         // The same rule as for label saves.
         if (!MayReplace(printer_.outputFileName())) PrinterNotValid();
-    } else if (!QPrinterInfo::availablePrinterNames().contains(printer_.printerName())) {
+    } else {
         // Given an unknown name, Qt would quietly print on another queue.
-        PrinterNotValid();
+        const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
+        if (!queue) PrinterNotValid();
+        queueResolution_ = JobResolutionFor(queue->resolutions);
     }
+}
+
+void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
+    std::optional<CupsPaper> chosen = queue.defaultPaper;
+    if (!paper.isEmpty()) {
+        chosen = queue.Paper(paper);
+        if (!chosen) PrinterNotValid();
+    }
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+    if (printer_.printerName() != queue.name) printer_.setPrinterName(queue.name);
+    if (printer_.printerName() != queue.name) PrinterNotValid();
+    queueResolution_ = JobResolutionFor(queue.resolutions);
+    if (chosen) UsePaper(*chosen);
+}
+
+void QtPrinter::TakeDialogChoice(const QString& queueBefore, const QPageSize& paperBefore) {
+    if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+    const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
+    if (!queue) PrinterNotValid();
+    queueResolution_ = JobResolutionFor(queue->resolutions);
+    // Qt's dialog keeps the paper of the printer before when the new queue has it too.
+    const bool newQueue = queue->name != QueueName(queueBefore);
+    if (newQueue && queue->defaultPaper && printer_.pageLayout().pageSize().isEquivalentTo(paperBefore))
+        UsePaper(*queue->defaultPaper);
+}
+
+void QtPrinter::UsePaper(const CupsPaper& paper) {
+    // Qt maps the size onto the queue's own paper of that size, with the queue's edges.
+    printer_.setPageSize(paper.PageSize());
+    printer_.setPageMargins(paper.margins, QPageLayout::Millimeter);
+    queuePaper_ = paper;
 }
 
 void QtPrinter::BeginDoc() {
@@ -122,8 +169,14 @@ QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
 // Hands a complete spool file to the queue with the settings chosen in the print dialog, as
 // Qt's own CUPS engine would pass them.
 void QtPrinter::Submit(const QString& spoolFile) {
-    std::vector<std::pair<QByteArray, QByteArray>> options{
-        {"media", printer_.pageLayout().pageSize().key().toUtf8()}};
+    // A paper Qt knows by a name of its own goes by that name, which CUPS knows too; any other
+    // by the name CUPS gave it.
+    const QPageSize paper = printer_.pageLayout().pageSize();
+    QByteArray media = paper.key().toUtf8();
+    if (paper.id() == QPageSize::Custom && queuePaper_ &&
+        paper.isEquivalentTo(queuePaper_->PageSize()))
+        media = queuePaper_->name;
+    std::vector<std::pair<QByteArray, QByteArray>> options{{"media", media}};
     if (printer_.copyCount() > 1) {
         options.emplace_back("copies", QByteArray::number(printer_.copyCount()));
         if (printer_.collateCopies()) options.emplace_back("Collate", "True");
@@ -153,10 +206,12 @@ void QtPrinter::Submit(const QString& spoolFile) {
     std::vector<cups_option_t> cupsOptions;
     for (auto& [name, value] : options)
         cupsOptions.push_back({name.data(), value.data()});
-    const QByteArray queue = printer_.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
-    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(spoolFile).constData(),
-                                  printer_.docName().toUtf8().constData(),
-                                  static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    const QByteArray queue = QueueName(printer_.printerName()).toUtf8();
+    const CupsConnection connection;
+    const int job = cupsPrintFile2(connection.Http(), queue.constData(), QFile::encodeName(spoolFile).constData(),
+                                   printer_.docName().toUtf8().constData(),
+                                   static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    if (connection.TimedOut()) CupsConnection::Silent();
     if (job == 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }

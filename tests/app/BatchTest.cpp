@@ -5,6 +5,7 @@
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/TestPrinters.h"
 #include "ui/Vobrin32.h"
 
 #include <QImage>
@@ -47,6 +48,8 @@ TEST(BatchArguments, OptionsAndDefaults) {
         {{"-p", "kontor", "a.vbr"}, WithFile({.queue = "kontor"})},
         {{"-n", "3", "-n", "4", "a.vbr"}, WithFile({.copies = 4})}, // the last one counts
         {{"--", "-r"}, Options{.labelFile = "-r"}},
+        {{"--paper", "Letter", "a.vbr"}, WithFile({.paper = "Letter"})},
+        {{"--fill", "a.vbr"}, WithFile({.fill = true})},
     };
     for (const auto& c : cases) {
         const Command command = app::batch::ParseArguments(c.arguments);
@@ -74,6 +77,7 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
         {{"-o", "", "a.vbr"}, "tilvalget -o kræver et filnavn"},
         {{"-x", "a.vbr"}, "ukendt tilvalg: -x"},
         {{"--frame", "a.vbr"}, "ukendt tilvalg: --frame"},
+        {{"-n", "5", "--fill", "a.vbr"}, "-n og --fill kan ikke bruges sammen"},
     };
     for (const auto& c : cases) {
         const Command command = app::batch::ParseArguments(c.arguments);
@@ -203,17 +207,12 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
 // A queue, named or the user's default, gets one job. The tests' held queue keeps it to be seen.
 TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
     const QString queue = QStringLiteral("vobrin-test-batch");
-    const auto jobs = [&] {
-        QProcess lpstat;
-        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-        lpstat.waitForFinished();
-        return QString::fromUtf8(lpstat.readAllStandardOutput()).count(QLatin1Char('\n'));
-    };
-    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    const auto jobs = [&] { return JobsOn(queue).size(); };
+    CancelJobsOn(queue);
     const QString label = LabelFile(QStringLiteral("Til kontoret"));
     Result result = Run({QStringLiteral("-p"), queue, label});
     ASSERT_NE(result.err, QString::fromUtf8("vobrin-batch: %1: printerkøen findes ikke\n").arg(queue))
-        << "run scripts/test-printer.sh";
+        << "test queue missing: see scripts/test-printer.sh";
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(jobs(), 1);
 
@@ -222,7 +221,85 @@ TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
     result = Run({label}, environment);
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(jobs(), 2);
-    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    CancelJobsOn(queue);
+}
+
+// The paper: A4 into a PDF file unless another is named; a queue's own default unless another
+// is named; a name neither CUPS nor the queue knows is an error.
+TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
+    const auto pageSize = [](const QString& pdf) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        return out.section(QStringLiteral("Page size:"), 1).section(QLatin1Char('\n'), 0, 0).simplified();
+    };
+    const QString label = LabelFile(QStringLiteral("Til kontoret"));
+    EXPECT_EQ(Run({"-o", pdf, label}).code, 0);
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("595.276 x 841.89 pts (A4)"));
+    EXPECT_EQ(Run({"--paper", "Letter", "-o", pdf, label}).code, 0);
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("612 x 792 pts (letter)"));
+    EXPECT_EQ(Run({"--paper", "iso_a5_148x210mm", "-o", pdf, label}).code, 0);
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("419.528 x 595.276 pts (A5)"));
+
+    const QString queue = QStringLiteral("vobrin-test-letter");
+    CancelJobsOn(queue);
+    for (const auto& [paper, size] : {std::pair{"", "612 x 792 pts (letter)"}, std::pair{"A5", "420 x 595 pts"}}) {
+        QStringList arguments{"-p", queue, label};
+        if (*paper) arguments << "--paper" << QString::fromLatin1(paper);
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.code, 0) << result.err.toStdString();
+        const QStringList jobs = JobsOn(queue);
+        ASSERT_EQ(jobs.size(), 1);
+        const QString sent = SpoolFileOf(jobs.first());
+        if (!QFileInfo(sent).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
+        EXPECT_TRUE(pageSize(sent).startsWith(QString::fromLatin1(size))) << pageSize(sent).toStdString();
+        CancelJobsOn(queue);
+    }
+
+    Result result = Run({"--paper", "A4", "-p", "vobrin-test-label", label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: vobrin-test-label: printerkøen har ikke papiret A4\n"));
+    result = Run({"--paper", "A11", "-o", pdf, label});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
+}
+
+// --fill prints as many copies as the page holds: on A4 the framed jam label fills 8 columns,
+// 232 copies, and the 233rd would be the first off the page.
+TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
+    const QString jam =
+        LabelFile(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    Result result = Run({"--fill", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, QString()); // all of them lie on the page
+    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")), 232);
+    result = Run({"-n", "233", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
+
+    // A label wider than the label printer's paper: none fits, and nothing is printed.
+    CancelJobsOn(QStringLiteral("vobrin-test-label"));
+    result = Run({"--fill", "-s", "6", "-p", "vobrin-test-label", jam});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: vobrin-test-label: Siden har plads til 0 vobrinter.\n"));
+    EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-label")), QStringList());
+}
+
+// A CUPS server that has stopped answering: vobrin-batch gives up within the program's wait and
+// says which server did not answer.
+TEST_F(BatchProgram, SilentServerIsNamedAndGivenUp) {
+    const SilentServer silent;
+    ASSERT_TRUE(silent.Listening());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), silent.Address());
+    for (const QStringList& arguments : {QStringList{"-p", "vobrin-test-batch"}, QStringList{}}) {
+        const QString destination = arguments.isEmpty() ? QString() : arguments[1] + QStringLiteral(": ");
+        const Result result = Run(arguments + QStringList{LabelFile(QStringLiteral("a"))}, environment);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1Printer selected is not valid (the CUPS server %2 "
+                                             "does not answer)\n")
+                                  .arg(destination, silent.Address()));
+    }
 }
 
 // The window and vobrin-batch print the same label file with the same settings: the two pages
