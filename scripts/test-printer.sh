@@ -97,18 +97,26 @@ for _ in $(seq 100); do running && break; sleep 0.1; done
 running || { echo "test-printer: the CUPS server did not start; see $folder/log/error_log" >&2; exit 1; }
 
 # A raw queue (no driver), so no filter runs; its device is never reached.
-/usr/sbin/lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
+# lpadmin warns that raw queues and drivers are deprecated; the rest of what it says is kept.
+lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
+lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
 /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
 for queue in vobrin-test-held vobrin-test-batch; do
-    /usr/sbin/lpadmin -p "$queue" -E -v file:///dev/null -m raw
+    lpadmin -p "$queue" -E -v file:///dev/null -m raw
 done
-/usr/sbin/lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
+lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
     -P "$here/ppd/vobrin-test-300dpi.ppd"
-# The PostScript and label printers of CUPS's sample driver file.
+# The PostScript and label printers of CUPS's sample driver file. Their filters (from
+# cups-filters) are not installed and never run on a stopped queue, so the queues take the PDF
+# as it is, as the 300-dpi printer does; their papers and resolutions are the drivers'.
 /usr/bin/ppdc -d "$folder/ppd-src" /usr/share/cups/drv/sample.drv
-/usr/sbin/lpadmin -p vobrin-test-letter -E -v ipp://localhost/printers/nowhere \
+for ppd in generic dymo; do
+    sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
+        "$folder/ppd-src/$ppd.ppd"
+done
+lpadmin -p vobrin-test-letter -E -v ipp://localhost/printers/nowhere \
     -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
-/usr/sbin/lpadmin -p vobrin-test-label -E -v ipp://localhost/printers/nowhere \
+lpadmin -p vobrin-test-label -E -v ipp://localhost/printers/nowhere \
     -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-300dpi vobrin-test-letter vobrin-test-label; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"

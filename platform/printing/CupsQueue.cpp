@@ -61,6 +61,12 @@ bool SameSize(const QSizeF& a, const QSizeF& b) {
 }
 } // namespace
 
+QPageSize CupsPaper::PageSize() const {
+    const QPageSize::PageSizeId standard = QPageSize::id(size, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    if (standard != QPageSize::Custom) return QPageSize(standard);
+    return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
 CupsConnection::CupsConnection() : deadline_(Clock::now() + kCupsWait) {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kCupsWait).count();
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,

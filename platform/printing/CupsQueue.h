@@ -24,10 +24,9 @@ struct CupsPaper {
     QByteArray name;
     QSizeF size;
     QMarginsF margins;
-    // The paper as Qt names it: a standard size where it is one (A4 from PPD's 595 x 842 points).
-    QPageSize PageSize() const {
-        return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    }
+    // The paper as Qt names it: a standard size where it is one (A4 also from a driver's
+    // 595 x 842 points), with the standard's own measures.
+    QPageSize PageSize() const;
 };
 
 struct CupsQueue {

@@ -8,6 +8,7 @@
 #include "support/TestPrinters.h"
 #include "ui/Vobrin32.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -99,6 +100,9 @@ protected:
         environment.remove(QStringLiteral("DISPLAY")); // no display is needed
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // A sanitized build would add its list of suppressions used to standard error.
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           environment.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), arguments);
         EXPECT_TRUE(program.waitForFinished(60000));
@@ -236,11 +240,11 @@ TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
     };
     const QString label = LabelFile(QStringLiteral("Til kontoret"));
     EXPECT_EQ(Run({"-o", pdf, label}).code, 0);
-    EXPECT_EQ(pageSize(pdf), QStringLiteral("595.276 x 841.89 pts (A4)"));
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("595 x 842 pts (A4)"));
     EXPECT_EQ(Run({"--paper", "Letter", "-o", pdf, label}).code, 0);
     EXPECT_EQ(pageSize(pdf), QStringLiteral("612 x 792 pts (letter)"));
     EXPECT_EQ(Run({"--paper", "iso_a5_148x210mm", "-o", pdf, label}).code, 0);
-    EXPECT_EQ(pageSize(pdf), QStringLiteral("419.528 x 595.276 pts (A5)"));
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("420 x 595 pts (A5)"));
 
     const QString queue = QStringLiteral("vobrin-test-letter");
     CancelJobsOn(queue);
@@ -277,9 +281,9 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
     result = Run({"-n", "233", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
     EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
 
-    // A label wider than the label printer's paper: none fits, and nothing is printed.
+    // A row wider than the label printer's paper: none fits, and nothing is printed.
     CancelJobsOn(QStringLiteral("vobrin-test-label"));
-    result = Run({"--fill", "-s", "6", "-p", "vobrin-test-label", jam});
+    result = Run({"--fill", "-s", "6", "-p", "vobrin-test-label", LabelFile(QStringLiteral("WWWWWWWWWWW"))});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: vobrin-test-label: Siden har plads til 0 vobrinter.\n"));
     EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-label")), QStringList());
@@ -366,6 +370,94 @@ TEST_F(WindowAndBatch, PrintTheSameDrawing) {
     // A different drawing is seen as different.
     result = Run({"-n", "250", "-s", "6", "--bold", "-o", batchPdf, file});
     EXPECT_NE(Page(PathOf(QStringLiteral("window.pdf"))), Page(batchPdf));
+}
+
+} // namespace
+
+namespace {
+
+// On a queue whose default paper is not A4, started on as the system's default queue: the preview
+// before any dialog, the window's print and vobrin-batch -p all lay out on the queue's paper, say
+// the same about the copies on it, and send the same page.
+class WindowAndBatchOnAQueue : public BatchProgram, public ::testing::WithParamInterface<const char*> {
+protected:
+    WindowAndBatchOnAQueue() : queue(QString::fromLatin1(GetParam())) {
+        application.Title = QStringLiteral("Vobrin");
+        application.ErrorBox = [this](const QString&, const QString& text) { errors << text; };
+        CancelJobsOn(queue);
+    }
+    ~WindowAndBatchOnAQueue() override { CancelJobsOn(queue); }
+    // pdfinfo's "Page size" of a file.
+    static QString PageSize(const QString& pdf) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        return out.section(QStringLiteral("Page size:"), 1).section(QLatin1Char('\n'), 0, 0).simplified();
+    }
+
+    const QString queue;
+    platform::TApplication application;
+    QStringList errors;
+};
+
+TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
+    qputenv("PRINTER", queue.toUtf8()); // the system's default queue, as the window starts
+    platform::QtPrinter printer;
+    qunsetenv("PRINTER");
+    ASSERT_EQ(printer.Device().printerName(), queue) << "test queue missing: see scripts/test-printer.sh";
+    TForm1 form(printer);
+    form.PrintDialog1 = std::make_unique<ScriptedPrintDialog>(true);
+    auto preview = std::make_unique<ScriptedPreviewDialog>(false);
+    ScriptedPreviewDialog& shown = *preview;
+    form.PreviewDialog1 = std::move(preview);
+    QSizeF previewPaper;
+    shown.onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText&, const platform::FillPage&) {
+        previewPaper = page.Device().pageLayout().fullRect(QPageLayout::Point).size();
+    };
+    const QString text = QString::fromUtf8("Solbær\r\n2026");
+    const QString file = LabelFile(text);
+    form.Memo1->SetText(text);
+    form.CheckBox1->setChecked(true);
+    form.SpinEdit1->SetValue(250); // more than either paper holds
+    form.show();
+
+    form.PrintPreview1->trigger();
+    form.Button3->click();
+    ASSERT_EQ(errors, QStringList());
+    const Result batch = Run({"-p", queue, "-n", "250", "-r", file});
+    ASSERT_EQ(batch.code, 0) << batch.err.toStdString();
+
+    // The sentence: the preview's, and vobrin-batch's.
+    ASSERT_EQ(shown.lines.size(), 1);
+    EXPECT_TRUE(shown.lines[0].contains(QStringLiteral(" af 250 vobrinter er helt på siden;"))) << shown.lines[0].toStdString();
+    EXPECT_EQ(batch.err, QStringLiteral("vobrin-batch: %1\n").arg(shown.lines[0]));
+
+    // The pages: the window's job and vobrin-batch's, on the queue's paper, the same drawing.
+    const QStringList jobs = JobsOn(queue);
+    ASSERT_EQ(jobs.size(), 2);
+    const QString window = SpoolFileOf(jobs[0]), fromBatch = SpoolFileOf(jobs[1]);
+    if (!QFileInfo(window).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
+    const QString size = QStringLiteral("%1 x %2 pts").arg(previewPaper.width()).arg(previewPaper.height());
+    EXPECT_TRUE(PageSize(window).startsWith(size)) << PageSize(window).toStdString() << " / " << size.toStdString();
+    EXPECT_TRUE(PageSize(fromBatch).startsWith(size)) << PageSize(fromBatch).toStdString();
+    EXPECT_EQ(QImage(PdfToPng(window, 200)), QImage(PdfToPng(fromBatch, 200)));
+}
+
+// US Letter (612 x 792 points), and the label printer's "Address" label (81 x 252 points).
+INSTANTIATE_TEST_SUITE_P(LetterAndLabel, WindowAndBatchOnAQueue,
+                         ::testing::Values("vobrin-test-letter", "vobrin-test-label"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(std::string("vobrin-test-").size());
+                         });
+
+// The preview's paper is the queue's: not A4.
+TEST(QueuesOfTheTests, DefaultPapersAreNotA4) {
+    for (const char* queue : {"vobrin-test-letter", "vobrin-test-label"}) {
+        const auto asked = platform::AskCupsQueue(QString::fromLatin1(queue));
+        ASSERT_TRUE(asked && asked->defaultPaper) << queue;
+        EXPECT_FALSE(asked->defaultPaper->PageSize().isEquivalentTo(QPageSize(QPageSize::A4))) << queue;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // confirmed dialog changes the printer.
 #include "platform/controls/QtPrintDialog.h"
 #include "platform/printing/QtPrinter.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
