@@ -212,8 +212,8 @@ int Print(const Options& options, QTextStream& errors) {
                 return 1;
             }
             if (!options.paper.isEmpty() && !queue->Paper(options.paper)) {
-                errors << kProgram << ": " << destination << ": printerkøen har ikke papiret " << options.paper
-                       << Qt::endl;
+                errors << kProgram << ": " << destination << ": printerkøen har ikke papiret "
+                       << options.paper << Qt::endl;
                 return 1;
             }
         }
@@ -232,7 +232,8 @@ int Print(const Options& options, QTextStream& errors) {
             printer.Device().setOutputFormat(QPrinter::PdfFormat);
             printer.Device().setOutputFileName(destination);
             printer.Device().setPageSize(
-                platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)->PageSize());
+                platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)
+                    ->PageSize());
         }
         const auto frame = [&] { return options.frame; };
         int copies = options.copies;

@@ -18,8 +18,8 @@ SheetFit FitOnPage(const std::vector<QRect>& copies, QSize printable) {
 }
 
 int CopiesBeforeFirstOff(const std::vector<QRect>& copies, QSize printable) {
-    const auto firstOff =
-        std::find_if(copies.begin(), copies.end(), [&](const QRect& copy) { return !OnPage(copy, printable); });
+    const auto firstOff = std::find_if(copies.begin(), copies.end(),
+                                       [&](const QRect& copy) { return !OnPage(copy, printable); });
     return static_cast<int>(firstOff - copies.begin());
 }
 

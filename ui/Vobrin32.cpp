@@ -306,7 +306,8 @@ void TForm1::PrintPreview1Click(QObject* Sender) {
         platform::PreviewPrinter measuring(printer_);
         platform::TMemoLinesCopy measured(*Memo1);
         capacity = print::PageCapacity(measuring, {measured, Memo1->Font(), {}, frame});
-        return platform::PreviewText{print::FitSentence(fit), print::CapacitySentence(capacity), capacity > 0};
+        return platform::PreviewText{print::FitSentence(fit), print::CapacitySentence(capacity),
+                                     capacity > 0};
     };
     const platform::PreviewText text = layOut();
     const platform::FillPage fill = [&] {

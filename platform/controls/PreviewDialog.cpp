@@ -31,8 +31,8 @@ QIcon PreviewIcon(const char* themeName, const char* qtImage) {
 }
 } // namespace
 
-std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const PreviewText& text, const FillPage& fill,
-                                               QWidget* parent) {
+std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const PreviewText& text,
+                                               const FillPage& fill, QWidget* parent) {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setWindowTitle(QtText("Print Preview"));
     auto* layout = new QVBoxLayout(dialog.get());

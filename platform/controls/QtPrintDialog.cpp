@@ -88,7 +88,8 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
     if (auto* pages = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))) pages->setEnabled(false);
     FixPageSetToAll(dialog);
     if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
-        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [&dialog] { FixPageSetToAll(dialog); });
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog,
+                         [&dialog] { FixPageSetToAll(dialog); });
     // Qt's dialog opens on a queue even when the last print went to a PDF file; it opens on the
     // destination chosen last, so a user who printed to a file does not print on paper by mistake.
     if (!lastPdf.isEmpty()) {

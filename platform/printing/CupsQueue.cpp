@@ -124,7 +124,8 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name) {
     if (!response || connection.TimedOut()) CupsConnection::Silent();
     const ipp_status_t status = ippGetStatusCode(response.get());
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw EPrinter(QStringLiteral("Printer selected is not valid"));
 
     CupsQueue queue;
     ipp_attribute_t* printerName = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
@@ -136,13 +137,16 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name) {
             ipp_res_t units = IPP_RES_PER_INCH;
             const int xres = ippGetResolution(supported, i, &yres, &units);
             const int dpi = std::min(xres, yres);
-            queue.resolutions.push_back(units == IPP_RES_PER_CM ? static_cast<int>(std::lround(dpi * 2.54)) : dpi);
+            queue.resolutions.push_back(units == IPP_RES_PER_CM ? static_cast<int>(std::lround(dpi * 2.54))
+                                                                : dpi);
         }
     }
-    if (ipp_attribute_t* mediaCol = ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+    if (ipp_attribute_t* mediaCol =
+            ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
         ipp_attribute_t* media = ippFindAttribute(response.get(), "media-default", IPP_TAG_ZERO);
         const char* mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
-        queue.defaultPaper = PaperOf(ippGetCollection(mediaCol, 0), mediaName ? QByteArray(mediaName) : QByteArray());
+        queue.defaultPaper =
+            PaperOf(ippGetCollection(mediaCol, 0), mediaName ? QByteArray(mediaName) : QByteArray());
     }
     if (ipp_attribute_t* database =
             ippFindAttribute(response.get(), "media-col-database", IPP_TAG_BEGIN_COLLECTION)) {

@@ -49,7 +49,6 @@ protected:
     mutable int queueResolution_ = kPdfResolution;
 
 private:
-
     TFont font_;
     std::unique_ptr<PageCanvas> canvas_;
 };

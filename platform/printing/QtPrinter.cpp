@@ -173,8 +173,7 @@ void QtPrinter::Submit(const QString& spoolFile) {
     // by the name CUPS gave it.
     const QPageSize paper = printer_.pageLayout().pageSize();
     QByteArray media = paper.key().toUtf8();
-    if (paper.id() == QPageSize::Custom && queuePaper_ &&
-        paper.isEquivalentTo(queuePaper_->PageSize()))
+    if (paper.id() == QPageSize::Custom && queuePaper_ && paper.isEquivalentTo(queuePaper_->PageSize()))
         media = queuePaper_->name;
     std::vector<std::pair<QByteArray, QByteArray>> options{{"media", media}};
     if (printer_.copyCount() > 1) {
@@ -208,9 +207,9 @@ void QtPrinter::Submit(const QString& spoolFile) {
         cupsOptions.push_back({name.data(), value.data()});
     const QByteArray queue = QueueName(printer_.printerName()).toUtf8();
     const CupsConnection connection;
-    const int job = cupsPrintFile2(connection.Http(), queue.constData(), QFile::encodeName(spoolFile).constData(),
-                                   printer_.docName().toUtf8().constData(),
-                                   static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    const int job = cupsPrintFile2(
+        connection.Http(), queue.constData(), QFile::encodeName(spoolFile).constData(),
+        printer_.docName().toUtf8().constData(), static_cast<int>(cupsOptions.size()), cupsOptions.data());
     if (connection.TimedOut()) CupsConnection::Silent();
     if (job == 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw EPrinter(QString::fromUtf8(cupsLastErrorString()));

@@ -101,8 +101,8 @@ protected:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         // A sanitized build would add its list of suppressions used to standard error.
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           environment.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), environment.value(QStringLiteral("LSAN_OPTIONS")) +
+                                                               QStringLiteral(":print_suppressions=0"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), arguments);
         EXPECT_TRUE(program.waitForFinished(60000));
@@ -248,7 +248,8 @@ TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
 
     const QString queue = QStringLiteral("vobrin-test-letter");
     CancelJobsOn(queue);
-    for (const auto& [paper, size] : {std::pair{"", "612 x 792 pts (letter)"}, std::pair{"A5", "420 x 595 pts"}}) {
+    for (const auto& [paper, size] :
+         {std::pair{"", "612 x 792 pts (letter)"}, std::pair{"A5", "420 x 595 pts"}}) {
         QStringList arguments{"-p", queue, label};
         if (*paper) arguments << "--paper" << QString::fromLatin1(paper);
         const Result result = Run(arguments);
@@ -263,7 +264,8 @@ TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
 
     Result result = Run({"--paper", "A4", "-p", "vobrin-test-label", label});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: vobrin-test-label: printerkøen har ikke papiret A4\n"));
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: vobrin-test-label: printerkøen har ikke papiret A4\n"));
     result = Run({"--paper", "A11", "-o", pdf, label});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
@@ -279,13 +281,15 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
     EXPECT_EQ(result.err, QString()); // all of them lie on the page
     EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")), 232);
     result = Run({"-n", "233", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
-    EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
 
     // A row wider than the label printer's paper: none fits, and nothing is printed.
     CancelJobsOn(QStringLiteral("vobrin-test-label"));
     result = Run({"--fill", "-s", "6", "-p", "vobrin-test-label", LabelFile(QStringLiteral("WWWWWWWWWWW"))});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: vobrin-test-label: Siden har plads til 0 vobrinter.\n"));
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: vobrin-test-label: Siden har plads til 0 vobrinter.\n"));
     EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-label")), QStringList());
 }
 
@@ -300,9 +304,10 @@ TEST_F(BatchProgram, SilentServerIsNamedAndGivenUp) {
         const QString destination = arguments.isEmpty() ? QString() : arguments[1] + QStringLiteral(": ");
         const Result result = Run(arguments + QStringList{LabelFile(QStringLiteral("a"))}, environment);
         EXPECT_EQ(result.code, 1);
-        EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1Printer selected is not valid (the CUPS server %2 "
-                                             "does not answer)\n")
-                                  .arg(destination, silent.Address()));
+        EXPECT_EQ(result.err,
+                  QStringLiteral("vobrin-batch: %1Printer selected is not valid (the CUPS server %2 "
+                                 "does not answer)\n")
+                      .arg(destination, silent.Address()));
     }
 }
 
@@ -412,7 +417,8 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
     ScriptedPreviewDialog& shown = *preview;
     form.PreviewDialog1 = std::move(preview);
     QSizeF previewPaper;
-    shown.onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText&, const platform::FillPage&) {
+    shown.onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText&,
+                          const platform::FillPage&) {
         previewPaper = page.Device().pageLayout().fullRect(QPageLayout::Point).size();
     };
     const QString text = QString::fromUtf8("Solbær\r\n2026");
@@ -430,7 +436,8 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
 
     // The sentence: the preview's, and vobrin-batch's.
     ASSERT_EQ(shown.lines.size(), 1);
-    EXPECT_TRUE(shown.lines[0].contains(QStringLiteral(" af 250 vobrinter er helt på siden;"))) << shown.lines[0].toStdString();
+    EXPECT_TRUE(shown.lines[0].contains(QStringLiteral(" af 250 vobrinter er helt på siden;")))
+        << shown.lines[0].toStdString();
     EXPECT_EQ(batch.err, QStringLiteral("vobrin-batch: %1\n").arg(shown.lines[0]));
 
     // The pages: the window's job and vobrin-batch's, on the queue's paper, the same drawing.
@@ -439,7 +446,8 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
     const QString window = SpoolFileOf(jobs[0]), fromBatch = SpoolFileOf(jobs[1]);
     if (!QFileInfo(window).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
     const QString size = QStringLiteral("%1 x %2 pts").arg(previewPaper.width()).arg(previewPaper.height());
-    EXPECT_TRUE(PageSize(window).startsWith(size)) << PageSize(window).toStdString() << " / " << size.toStdString();
+    EXPECT_TRUE(PageSize(window).startsWith(size))
+        << PageSize(window).toStdString() << " / " << size.toStdString();
     EXPECT_TRUE(PageSize(fromBatch).startsWith(size)) << PageSize(fromBatch).toStdString();
     EXPECT_EQ(QImage(PdfToPng(window, 200)), QImage(PdfToPng(fromBatch, 200)));
 }

@@ -90,11 +90,15 @@ TEST_F(PrintDialogTest, PageSetIsAllPagesAndCannotBeChanged) {
             ChooseQueue(dialog, QString::fromLatin1(queue));
             QComboBox* pageSet = PageSet(dialog);
             ASSERT_NE(pageSet, nullptr);
-            seen << QStringLiteral("%1 %2 %3").arg(QLatin1String(queue)).arg(pageSet->isEnabled()).arg(pageSet->currentIndex());
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(QLatin1String(queue))
+                        .arg(pageSet->isEnabled())
+                        .arg(pageSet->currentIndex());
         }
         dialog.reject();
     });
-    EXPECT_EQ(seen, (QStringList{"vobrin-test-300dpi 0 0", "vobrin-test-letter 0 0", "vobrin-test-held 0 0"}));
+    EXPECT_EQ(seen,
+              (QStringList{"vobrin-test-300dpi 0 0", "vobrin-test-letter 0 0", "vobrin-test-held 0 0"}));
 }
 
 } // namespace

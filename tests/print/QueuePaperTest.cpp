@@ -30,10 +30,10 @@ platform::CupsQueue Queue(const QString& name) {
     if (std::abs(d.x()) <= 0.01 && std::abs(d.y()) <= 0.01 && std::abs(d.width()) <= 0.01 &&
         std::abs(d.height()) <= 0.01)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.width()
-                                         << " x " << actual.height() << ") mm, expected (" << expected.x()
-                                         << ", " << expected.y() << ", " << expected.width() << " x "
-                                         << expected.height() << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << " x " << actual.height()
+           << ") mm, expected (" << expected.x() << ", " << expected.y() << ", " << expected.width() << " x "
+           << expected.height() << ")";
 }
 QRectF Paper(const QPageLayout& layout) {
     return layout.fullRect(QPageLayout::Millimeter);
@@ -63,7 +63,8 @@ TEST(QueuePaper, ChosenQueueBringsItsDefaultPaperPrintableAreaAndResolution) {
         const QPageLayout layout = printer.Device().pageLayout();
         EXPECT_EQ(printer.Device().printerName(), QString::fromLatin1(c.queue));
         EXPECT_TRUE(Near(Paper(layout), QRectF(QPointF(), c.paper))) << c.queue;
-        EXPECT_TRUE(Near(layout.paintRect(QPageLayout::Millimeter), c.printable.isNull() ? printableBefore : c.printable))
+        EXPECT_TRUE(Near(layout.paintRect(QPageLayout::Millimeter),
+                         c.printable.isNull() ? printableBefore : c.printable))
             << c.queue;
         EXPECT_EQ(printer.JobResolution(), c.resolution) << c.queue;
         // The preview's stand-in lays out on the same page.
@@ -190,7 +191,8 @@ TEST_P(PageCapacityTable, IsTheCopiesBeforeTheFirstThatFallsOff) {
     if (capacity < 250) {
         EXPECT_LT(fit(capacity + 1).onPage, capacity + 1) << c.name;
     }
-    EXPECT_EQ(print::CapacitySentence(capacity), QStringLiteral("Siden har plads til %1 vobrinter.").arg(capacity));
+    EXPECT_EQ(print::CapacitySentence(capacity),
+              QStringLiteral("Siden har plads til %1 vobrinter.").arg(capacity));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 100 + 51i + 33 <= 924: 16 copies.
         CapacityCase{"label, 4 pkt", "vobrin-test-label", "", "Alpha", 4, false, 16},
         // A line wider than the label's 320 pixels less the 100 left of the first copy.
-        CapacityCase{"label, a long line", "vobrin-test-label", "", "Hjemmelavet jordbærsyltetøj", 6, true, 0},
+        CapacityCase{"label, a long line", "vobrin-test-label", "", "Hjemmelavet jordbærsyltetøj", 6, true,
+                     0},
         CapacityCase{"Letter, three lines, 5 pkt", "vobrin-test-letter", "",
                      "Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit", 5, true, -1},
         CapacityCase{"PDF A4, jam label, 5 pkt, frames", "", "A4",

@@ -80,7 +80,8 @@ TEST_F(PreviewTest, TellsHowManyCopiesThePageHolds) {
     form->PrintPreview1->trigger();
     ASSERT_EQ(preview->capacities.size(), 1);
     const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("^Siden har plads til (\\d+) vobrinter\\.$")).match(preview->capacities[0]);
+        QRegularExpression(QStringLiteral("^Siden har plads til (\\d+) vobrinter\\.$"))
+            .match(preview->capacities[0]);
     ASSERT_TRUE(said.hasMatch()) << preview->capacities[0].toStdString();
     const int capacity = said.captured(1).toInt();
     EXPECT_EQ(capacity, 232);
@@ -90,8 +91,9 @@ TEST_F(PreviewTest, TellsHowManyCopiesThePageHolds) {
     EXPECT_EQ(preview->lines.last(), QStringLiteral("Alle %1 vobrinter er på siden.").arg(capacity));
     form->SpinEdit1->SetValue(capacity + 1);
     form->PrintPreview1->trigger();
-    EXPECT_EQ(preview->lines.last(),
-              QStringLiteral("%1 af %2 vobrinter er helt på siden; 1 falder uden for.").arg(capacity).arg(capacity + 1));
+    EXPECT_EQ(preview->lines.last(), QStringLiteral("%1 af %2 vobrinter er helt på siden; 1 falder uden for.")
+                                         .arg(capacity)
+                                         .arg(capacity + 1));
     EXPECT_EQ(preview->capacities.last(), preview->capacities.first()); // the count typed plays no part
 }
 
@@ -116,7 +118,7 @@ TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
     EXPECT_EQ(filled.capacity, QStringLiteral("Siden har plads til %1 vobrinter.").arg(count));
     EXPECT_EQ(filled.fit, QStringLiteral("Alle %1 vobrinter er på siden.").arg(count));
     EXPECT_GT(count.toInt(), 3);
-    EXPECT_EQ(itemsShown, 3u * count.toUInt()); // three lines a copy, no frames
+    EXPECT_EQ(itemsShown, 3u * count.toUInt());                           // three lines a copy, no frames
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Solbær\r\n\r\n2026")); // no blank written
     EXPECT_TRUE(printer.Device().pageLayout().isEquivalentTo(layout));
     EXPECT_EQ(printDialog->calls, 0);
