@@ -8,10 +8,13 @@
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
 #   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel)
+#   vobrin-test-silent    the same, for the test whose server stops answering
 #   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only (A4)
 #   vobrin-test-letter    the same, a PostScript printer whose default paper is US Letter
 #   vobrin-test-label     the same, CUPS's sample label printer (default paper: the
 #                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
+#   vobrin-test-batch-letter, vobrin-test-batch-label
+#                         the same two again, for vobrin-batch's tests
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -101,7 +104,7 @@ running || { echo "test-printer: the CUPS server did not start; see $folder/log/
 lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
 lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
 /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
-for queue in vobrin-test-held vobrin-test-batch; do
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent; do
     lpadmin -p "$queue" -E -v file:///dev/null -m raw
 done
 lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
@@ -114,10 +117,13 @@ for ppd in generic dymo; do
     sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
         "$folder/ppd-src/$ppd.ppd"
 done
-lpadmin -p vobrin-test-letter -E -v ipp://localhost/printers/nowhere \
-    -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
-lpadmin -p vobrin-test-label -E -v ipp://localhost/printers/nowhere \
-    -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-300dpi vobrin-test-letter vobrin-test-label; do
+for queue in vobrin-test-letter vobrin-test-batch-letter; do
+    lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
+done
+for queue in vobrin-test-label vobrin-test-batch-label; do
+    lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
+done
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
+    vobrin-test-batch-letter vobrin-test-batch-label; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

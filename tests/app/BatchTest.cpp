@@ -246,7 +246,7 @@ TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
     EXPECT_EQ(Run({"--paper", "iso_a5_148x210mm", "-o", pdf, label}).code, 0);
     EXPECT_EQ(pageSize(pdf), QStringLiteral("420 x 595 pts (A5)"));
 
-    const QString queue = QStringLiteral("vobrin-test-letter");
+    const QString queue = QStringLiteral("vobrin-test-batch-letter");
     CancelJobsOn(queue);
     for (const auto& [paper, size] :
          {std::pair{"", "612 x 792 pts (letter)"}, std::pair{"A5", "420 x 595 pts"}}) {
@@ -262,10 +262,10 @@ TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
         CancelJobsOn(queue);
     }
 
-    Result result = Run({"--paper", "A4", "-p", "vobrin-test-label", label});
+    Result result = Run({"--paper", "A4", "-p", "vobrin-test-batch-label", label});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
-              QString::fromUtf8("vobrin-batch: vobrin-test-label: printerkøen har ikke papiret A4\n"));
+              QString::fromUtf8("vobrin-batch: vobrin-test-batch-label: printerkøen har ikke papiret A4\n"));
     result = Run({"--paper", "A11", "-o", pdf, label});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
@@ -285,12 +285,13 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
               QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
 
     // A row wider than the label printer's paper: none fits, and nothing is printed.
-    CancelJobsOn(QStringLiteral("vobrin-test-label"));
-    result = Run({"--fill", "-s", "6", "-p", "vobrin-test-label", LabelFile(QStringLiteral("WWWWWWWWWWW"))});
+    CancelJobsOn(QStringLiteral("vobrin-test-batch-label"));
+    result =
+        Run({"--fill", "-s", "6", "-p", "vobrin-test-batch-label", LabelFile(QStringLiteral("WWWWWWWWWWW"))});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
-              QStringLiteral("vobrin-batch: vobrin-test-label: Siden har plads til 0 vobrinter.\n"));
-    EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-label")), QStringList());
+              QStringLiteral("vobrin-batch: vobrin-test-batch-label: Siden har plads til 0 vobrinter.\n"));
+    EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-batch-label")), QStringList());
 }
 
 // A CUPS server that has stopped answering: vobrin-batch gives up within the program's wait and

@@ -107,8 +107,8 @@ TEST(QueuePaper, NamedPaperTakesThePlaceOfTheDefault) {
 // wait, naming the server, and nothing is left open. Back on the server, the next job prints.
 TEST(SilentServer, JobFailsWithinTheWaitNamingTheServer) {
     platform::QtPrinter printer;
-    printer.ChooseQueue(Queue(QStringLiteral("vobrin-test-held")));
-    CancelJobsOn(QStringLiteral("vobrin-test-held"));
+    printer.ChooseQueue(Queue(QStringLiteral("vobrin-test-silent")));
+    CancelJobsOn(QStringLiteral("vobrin-test-silent"));
     const SilentServer silent;
     ASSERT_TRUE(silent.Listening());
     platform::TStringList lines(QStringLiteral("Solbær"));
@@ -137,8 +137,8 @@ TEST(SilentServer, JobFailsWithinTheWaitNamingTheServer) {
     EXPECT_FALSE(printer.Printing());
 
     print();
-    EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-held")).size(), 1);
-    CancelJobsOn(QStringLiteral("vobrin-test-held"));
+    EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-silent")).size(), 1);
+    CancelJobsOn(QStringLiteral("vobrin-test-silent"));
 }
 
 // How many copies the page holds, against the layout itself: K copies lie wholly on the page, and
