@@ -119,8 +119,7 @@ bool QtPrintDialog::Execute() {
         return false;
     }
     if (busy) throw EPrinter(QStringLiteral("Printing in progress"));
-    printer_.TakeDialogChoice(before.format == QPrinter::NativeFormat ? before.queue : QString(),
-                              before.layout.pageSize());
+    printer_.TakeDialogChoice();
     return true;
 }
 

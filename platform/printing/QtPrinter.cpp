@@ -104,15 +104,12 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
     if (chosen) UsePaper(*chosen);
 }
 
-void QtPrinter::TakeDialogChoice(const QString& queueBefore, const QPageSize& paperBefore) {
+void QtPrinter::TakeDialogChoice() {
+    // Qt's dialog itself gives a newly chosen queue its default paper and printable area.
     if (printer_.outputFormat() != QPrinter::NativeFormat) return;
     const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
     if (!queue) PrinterNotValid();
     queueResolution_ = JobResolutionFor(queue->resolutions);
-    // Qt's dialog keeps the paper of the printer before when the new queue has it too.
-    const bool newQueue = queue->name != QueueName(queueBefore);
-    if (newQueue && queue->defaultPaper && printer_.pageLayout().pageSize().isEquivalentTo(paperBefore))
-        UsePaper(*queue->defaultPaper);
 }
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {

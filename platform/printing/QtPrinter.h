@@ -22,10 +22,9 @@ public:
     // with the paper named `paper` (a PWG or PPD name) as the queue offers it.
     // "Printer selected is not valid" when the queue does not offer that paper.
     void ChooseQueue(const CupsQueue& queue, const QString& paper = {});
-    // After the print dialog was confirmed, given what the printer was before it: a queue newly
-    // chosen brings its own default paper, unless a paper other than the one before was chosen
-    // in the dialog; the resolution is always the queue's. Fails as CheckPrintable does.
-    void TakeDialogChoice(const QString& queueBefore, const QPageSize& paperBefore);
+    // After the print dialog was confirmed: the chosen queue's resolution, as for ChooseQueue.
+    // Fails as CheckPrintable does.
+    void TakeDialogChoice();
     // Prints on `paper`, with its printable area where it tells one.
     void UsePaper(const CupsPaper& paper);
 

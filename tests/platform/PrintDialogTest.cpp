@@ -67,17 +67,20 @@ TEST_F(PrintDialogTest, CancelLeavesDestinationPaperAndSettingsAsTheyWere) {
     }
 }
 
-// Confirmed on another queue, the printer takes that queue's own paper and resolution.
+// Confirmed on another queue, the printer takes that queue's own paper and resolution: from a
+// queue without a driver (A4, 600 dpi) to the PostScript printer (Letter, 300 dpi).
 TEST_F(PrintDialogTest, ConfirmedQueueBringsItsOwnPaper) {
+    printer.ChooseQueue(*platform::AskCupsQueue(QStringLiteral("vobrin-test-held")));
+    ASSERT_EQ(printer.JobResolution(), 600);
     const bool confirmed = Execute([&](QPrintDialog& dialog) {
-        ChooseQueue(dialog, QStringLiteral("vobrin-test-label"));
+        ChooseQueue(dialog, QStringLiteral("vobrin-test-letter"));
         dialog.accept();
     });
     EXPECT_TRUE(confirmed);
-    EXPECT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-label"));
+    EXPECT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-letter"));
     const QSizeF paper = printer.Device().pageLayout().fullRect(QPageLayout::Millimeter).size();
-    EXPECT_NEAR(paper.width(), 28.58, 0.01);
-    EXPECT_NEAR(paper.height(), 88.9, 0.01);
+    EXPECT_NEAR(paper.width(), 215.9, 0.01);
+    EXPECT_NEAR(paper.height(), 279.4, 0.01);
     EXPECT_EQ(printer.JobResolution(), 300);
 }
 
