@@ -10,12 +10,13 @@
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsQueue.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPrinterInfo>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
@@ -79,34 +80,13 @@ void ApplyFont(platform::TFont& font, const Options& options) {
     }
 }
 
-QString Destination(const Options& options) {
-    if (!options.pdfFile.isEmpty()) return options.pdfFile;
-    return options.queue.isEmpty() ? QPrinterInfo::defaultPrinterName() : options.queue;
-}
-
-void ChooseDestination(QPrinter& printer, const Options& options, const QString& destination) {
-    if (!options.pdfFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        // Standard output is written as it stands, a pipe, a terminal or a file.
-        printer.setOutputFileName(destination == kStandardStream ? QStringLiteral("/proc/self/fd/1")
-                                                                 : destination);
-    } else {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(destination);
-    }
-}
 } // namespace
 
 int Print(const Options& options, QTextStream& errors) {
-    const QString destination = Destination(options);
-    if (destination.isEmpty()) {
-        errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
-        return 1;
-    }
-    // Given an unknown name, Qt would quietly print into a PDF file instead.
-    if (options.pdfFile.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(destination)) {
-        errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
-        return 1;
+    QString destination = options.pdfFile;
+    if (!options.paper.isEmpty() && !platform::KnownPaper(options.paper)) {
+        errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
+        return 2;
     }
     // As cp refuses: printing over the label file would lose the label.
     if (options.labelFile != kStandardStream && !options.pdfFile.isEmpty() &&
@@ -115,6 +95,27 @@ int Print(const Options& options, QTextStream& errors) {
         return 1;
     }
     try {
+        // The queue and its paper, asked of CUPS before anything is drawn. Qt would quietly
+        // print into a PDF file instead of on a queue it does not know.
+        std::optional<platform::CupsQueue> queue;
+        if (options.pdfFile.isEmpty()) {
+            destination = options.queue.isEmpty() ? platform::AskCupsDefaultQueue() : options.queue;
+            if (destination.isEmpty()) {
+                errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
+                return 1;
+            }
+            queue = platform::AskCupsQueue(destination);
+            if (!queue) {
+                errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
+                return 1;
+            }
+            if (!options.paper.isEmpty() && !queue->Paper(options.paper)) {
+                errors << kProgram << ": " << destination << ": printerkøen har ikke papiret "
+                       << options.paper << Qt::endl;
+                return 1;
+            }
+        }
+
         // An editor like the window's, never on screen: the label's rows are its rows.
         platform::TMemo editor;
         editor.setAttribute(Qt::WA_DontShowOnScreen);
@@ -123,14 +124,35 @@ int Print(const Options& options, QTextStream& errors) {
         editor.show();
 
         platform::QtPrinter printer;
-        ChooseDestination(printer.Device(), options, destination);
+        if (queue) {
+            printer.ChooseQueue(*queue, options.paper);
+        } else {
+            printer.Device().setOutputFormat(QPrinter::PdfFormat);
+            // Standard output is written as it stands, a pipe, a terminal or a file.
+            printer.Device().setOutputFileName(destination == kStandardStream ? QStringLiteral("/proc/self/fd/1")
+                                                                              : destination);
+            printer.Device().setPageSize(
+                platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)
+                    ->PageSize());
+        }
+        const auto frame = [&] { return options.frame; };
+        int copies = options.copies;
+        if (options.fill) {
+            platform::PreviewPrinter measuring(printer);
+            platform::TMemoLinesCopy lines(editor);
+            copies = print::PageCapacity(measuring, {lines, editor.Font(), {}, frame});
+            if (copies == 0) {
+                errors << kProgram << ": " << destination << ": " << print::CapacitySentence(0) << Qt::endl;
+                return 1;
+            }
+        }
         const print::SheetFit fit =
-            print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return options.copies; },
-                                        [&] { return options.frame; }});
+            print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return copies; }, frame});
         if (fit.onPage < fit.copies) errors << kProgram << ": " << print::FitSentence(fit) << Qt::endl;
         return 0;
     } catch (const platform::EPrinter& failure) {
-        errors << kProgram << ": " << destination << ": " << failure.Message() << Qt::endl;
+        errors << kProgram << ": " << (destination.isEmpty() ? QString() : destination + QStringLiteral(": "))
+               << failure.Message() << Qt::endl;
     } catch (...) {
         errors << kProgram << ": " << platform::Describe(std::current_exception()).message << Qt::endl;
     }

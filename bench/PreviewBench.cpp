@@ -15,8 +15,9 @@ namespace {
 class TimedPreview : public platform::TPreviewDialog {
 public:
     explicit TimedPreview(QWidget* parent) : parent_(parent) {}
-    bool Execute(platform::PreviewPrinter& page, const QString& line) override {
-        const auto dialog = platform::QtPreviewDialog::Make(page, line, parent_);
+    bool Execute(platform::PreviewPrinter& page, const platform::PreviewText& text,
+                 const platform::FillPage& fill) override {
+        const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, parent_);
         auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
         PaintWatch watch;
         view->findChild<QGraphicsView*>()->viewport()->installEventFilter(&watch);

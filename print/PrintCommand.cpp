@@ -1,6 +1,7 @@
 #include "PrintCommand.h"
 
 #include "LabelSheetLayout.h"
+#include "label/CopyCount.h"
 #include "label/SizeSteps.h"
 
 namespace print {
@@ -20,7 +21,9 @@ std::optional<SheetFit> PrintLabels(const PrintRequest& request) {
     return PrintSheet(request.printer, request.content);
 }
 
-SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content) {
+namespace {
+// One job: returns where each copy landed.
+std::vector<QRect> DrawSheet(platform::TPrinter& printer, const SheetContent& content) {
     printer.BeginDoc();
     std::vector<QRect> copies;
     try {
@@ -33,7 +36,20 @@ SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content) {
         throw;
     }
     printer.EndDoc();
+    return copies;
+}
+} // namespace
+
+SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content) {
+    const std::vector<QRect> copies = DrawSheet(printer, content);
     return FitOnPage(copies, {printer.PageWidth(), printer.PageHeight()});
+}
+
+int PageCapacity(platform::TPrinter& measuring, const SheetContent& content) {
+    SheetContent full = content;
+    full.copyCount = [] { return label::kMaxCopies; };
+    const std::vector<QRect> copies = DrawSheet(measuring, full);
+    return CopiesBeforeFirstOff(copies, {measuring.PageWidth(), measuring.PageHeight()});
 }
 
 } // namespace print

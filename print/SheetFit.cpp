@@ -1,13 +1,30 @@
 #include "SheetFit.h"
 
+#include <algorithm>
+
 namespace print {
 
+namespace {
+bool OnPage(const QRect& copy, QSize printable) {
+    return copy.isNull() || QRect(QPoint(0, 0), printable).contains(copy);
+}
+} // namespace
+
 SheetFit FitOnPage(const std::vector<QRect>& copies, QSize printable) {
-    const QRect area(QPoint(0, 0), printable);
     SheetFit fit{static_cast<int>(copies.size()), 0};
     for (const QRect& copy : copies)
-        if (copy.isNull() || area.contains(copy)) ++fit.onPage;
+        if (OnPage(copy, printable)) ++fit.onPage;
     return fit;
+}
+
+int CopiesBeforeFirstOff(const std::vector<QRect>& copies, QSize printable) {
+    const auto firstOff = std::find_if(copies.begin(), copies.end(),
+                                       [&](const QRect& copy) { return !OnPage(copy, printable); });
+    return static_cast<int>(firstOff - copies.begin());
+}
+
+QString CapacitySentence(int copies) {
+    return QStringLiteral("Siden har plads til %1 vobrinter.").arg(copies);
 }
 
 QString FitSentence(const SheetFit& fit) {

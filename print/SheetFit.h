@@ -17,6 +17,13 @@ struct SheetFit {
 // whose top left corner is the canvas origin. A copy with nothing drawn lies on it.
 SheetFit FitOnPage(const std::vector<QRect>& copies, QSize printable);
 
+// How many copies the page holds: the copies before the first one that does not lie wholly
+// inside the printable area.
+int CopiesBeforeFirstOff(const std::vector<QRect>& copies, QSize printable);
+
+// "Siden har plads til 36 vobrinter."
+QString CapacitySentence(int copies);
+
 // "232 af 250 vobrinter er helt på siden; 18 falder uden for." or "Alle 250 vobrinter er på
 // siden."; for a single copy "Vobrinen er på siden." or "Vobrinen er ikke helt på siden."
 QString FitSentence(const SheetFit& fit);

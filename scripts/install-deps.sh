@@ -7,7 +7,8 @@ packages=(
     cmake g++
     qt6-base-dev qt6-translations-l10n libgl-dev   # Qt Widgets and PrintSupport, Qt's Danish texts
     libxcb1-dev                                    # reading the window manager's frame from the X server
-    libcups2-dev cups-daemon cups-client           # printing to CUPS queues; a local queue for the tests
+    libcups2-dev cups-daemon cups-client           # printing to CUPS queues; the tests' own CUPS server
+    cups-ppdc                                      # the tests' printers from CUPS's sample drivers
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back

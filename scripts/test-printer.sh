@@ -1,34 +1,129 @@
 #!/usr/bin/env bash
-# Starts the local CUPS server and makes the tests' own queues. Idempotent.
+# The tests' own CUPS server: its configuration, spool and logs in the folder given, reached
+# only through the local socket FOLDER/cups.sock (CUPS_SERVER=FOLDER/cups.sock). The machine's
+# own CUPS server and queues are never touched.
+#   scripts/test-printer.sh start FOLDER   starts it (anew) and makes the test queues
+#   scripts/test-printer.sh stop FOLDER    stops it and removes the folder
+# The queues:
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
-#   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only
-#   vobrin-test-batch     like vobrin-test-held, for vobrin-batch's tests (tests run in parallel)
+#   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel)
+#   vobrin-test-silent    the same, for the test whose server stops answering
+#   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only (A4)
+#   vobrin-test-letter    the same, a PostScript printer whose default paper is US Letter
+#   vobrin-test-label     the same, CUPS's sample label printer (default paper: the
+#                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
+#   vobrin-test-batch-letter, vobrin-test-batch-label
+#                         the same two again, for vobrin-batch's tests
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-running() { /usr/bin/lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
-if ! running; then
-    /usr/sbin/cupsd
-    for _ in $(seq 100); do running && break; sleep 0.1; done
+action=${1:-}
+folder=${2:-}
+if [ -z "$action" ] || [ -z "$folder" ]; then
+    echo "usage: test-printer.sh start|stop FOLDER" >&2
+    exit 2
 fi
-running || { echo "test-printer: the CUPS server did not start" >&2; exit 1; }
-# A raw queue (no driver), so no filter runs; its device is never reached.
-make_queue() {
-    /usr/sbin/lpadmin -p "$1" -E -v file:///dev/null -m raw 2>/dev/null ||
-        /usr/sbin/lpadmin -p "$1" -E -v ipp://localhost/printers/nowhere
-}
-if ! /usr/bin/lpstat -p vobrin-test-refusing >/dev/null 2>&1; then
-    make_queue vobrin-test-refusing
-    /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
-fi
-for queue in vobrin-test-held vobrin-test-batch; do
-    if ! /usr/bin/lpstat -p "$queue" >/dev/null 2>&1; then
-        make_queue "$queue"
-        /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+socket=$folder/cups.sock
+export CUPS_SERVER=$socket
+
+stop() {
+    if [ -f "$folder/cupsd.pid" ]; then
+        local pid
+        pid=$(cat "$folder/cupsd.pid")
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
     fi
-done
-if ! /usr/bin/lpstat -p vobrin-test-300dpi >/dev/null 2>&1; then
-    /usr/sbin/lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
-        -P "$here/ppd/vobrin-test-300dpi.ppd" 2>/dev/null
-    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" vobrin-test-300dpi
+    rm -rf "$folder"
+}
+
+if [ "$action" = stop ]; then
+    stop
+    exit 0
 fi
+[ "$action" = start ] || { echo "test-printer: unknown action $action" >&2; exit 2; }
+
+stop
+mkdir -p "$folder"/{spool/temp,cache,state,log,ppd,ppd-src}
+# The scheduler's helpers run as the user lp when the scheduler runs as root.
+user=$(id -un)
+group=$(id -gn)
+if [ "$(id -u)" -eq 0 ]; then
+    user=lp
+    group=lp
+    chown -R lp:lp "$folder/spool" "$folder/cache" "$folder/log"
+fi
+chmod 0755 "$folder"
+chmod 0710 "$folder/spool"
+[ "$(id -u)" -eq 0 ] && chgrp lp "$folder/spool"
+cat >"$folder/cups-files.conf" <<EOF
+User $user
+Group $group
+SystemGroup root $(id -gn)
+ServerRoot $folder
+StateDir $folder/state
+CacheDir $folder/cache
+RequestRoot $folder/spool
+TempDir $folder/spool/temp
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+AccessLog $folder/log/access_log
+ErrorLog $folder/log/error_log
+PageLog $folder/log/page_log
+Printcap $folder/printcap
+FileDevice yes
+Sandboxing Relaxed
+EOF
+cat >"$folder/cupsd.conf" <<EOF
+Listen $socket
+Browsing Off
+DefaultShared No
+LogLevel warn
+MaxLogSize 0
+PreserveJobHistory Yes
+PreserveJobFiles Yes
+DefaultPaperSize A4
+<Policy default>
+  <Limit All>
+    Order Allow,Deny
+    Allow all
+  </Limit>
+</Policy>
+EOF
+# In the foreground of a session of its own, so its number is known and it holds no terminal or
+# pipe of the caller's.
+setsid /usr/sbin/cupsd -f -c "$folder/cupsd.conf" -s "$folder/cups-files.conf" \
+    </dev/null >"$folder/log/cupsd.out" 2>&1 &
+echo $! >"$folder/cupsd.pid"
+running() { /usr/bin/lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
+for _ in $(seq 100); do running && break; sleep 0.1; done
+running || { echo "test-printer: the CUPS server did not start; see $folder/log/error_log" >&2; exit 1; }
+
+# A raw queue (no driver), so no filter runs; its device is never reached.
+# lpadmin warns that raw queues and drivers are deprecated; the rest of what it says is kept.
+lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
+lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
+/usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent; do
+    lpadmin -p "$queue" -E -v file:///dev/null -m raw
+done
+lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
+    -P "$here/ppd/vobrin-test-300dpi.ppd"
+# The PostScript and label printers of CUPS's sample driver file. Their filters (from
+# cups-filters) are not installed and never run on a stopped queue, so the queues take the PDF
+# as it is, as the 300-dpi printer does; their papers and resolutions are the drivers'.
+/usr/bin/ppdc -d "$folder/ppd-src" /usr/share/cups/drv/sample.drv
+for ppd in generic dymo; do
+    sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
+        "$folder/ppd-src/$ppd.ppd"
+done
+for queue in vobrin-test-letter vobrin-test-batch-letter; do
+    lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
+done
+for queue in vobrin-test-label vobrin-test-batch-label; do
+    lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
+done
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
+    vobrin-test-batch-letter vobrin-test-batch-label; do
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+done

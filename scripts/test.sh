@@ -4,8 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/format.sh --check # the project's own style, as .clang-format gives it
-scripts/test-printer.sh
 scripts/build.sh sanitize
+# The tests start and stop a CUPS server of their own (scripts/test-printer.sh, run by ctest);
+# what runs after them reaches that server's address too, never the machine's own server.
+CUPS_SERVER=$(cat build/sanitize/test-cups-server)
+export CUPS_SERVER
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

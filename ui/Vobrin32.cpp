@@ -304,13 +304,27 @@ int TForm1::CopiesInRange() const {
 }
 
 // The sheet the print command would print on the printer as it is, made on a stand-in for the
-// printer from a copy of the editor's rows: the editor, the copy count field and the printer
-// stay as they are. Printing from the preview is the print command itself.
+// printer from a copy of the editor's rows: the editor and the printer stay as they are, and the
+// copy count field changes only when the user asks for the page filled. Printing from the
+// preview is the print command itself.
 void TForm1::PrintPreview1Click(QObject* Sender) {
-    platform::PreviewPrinter preview(printer_.Device());
-    platform::TMemoLinesCopy lines(*Memo1);
-    const print::SheetFit fit =
-        print::PrintSheet(preview, {lines, Memo1->Font(), [this] { return CopiesInRange(); },
-                                    [this] { return CheckBox1->isChecked(); }});
-    if (PreviewDialog1->Execute(preview, print::FitSentence(fit))) Print1OnClick(Sender);
+    platform::PreviewPrinter preview(printer_);
+    const auto frame = [this] { return CheckBox1->isChecked(); };
+    int capacity = 0;
+    const auto layOut = [&] {
+        platform::TMemoLinesCopy lines(*Memo1);
+        const print::SheetFit fit =
+            print::PrintSheet(preview, {lines, Memo1->Font(), [this] { return CopiesInRange(); }, frame});
+        platform::PreviewPrinter measuring(printer_);
+        platform::TMemoLinesCopy measured(*Memo1);
+        capacity = print::PageCapacity(measuring, {measured, Memo1->Font(), {}, frame});
+        return platform::PreviewText{print::FitSentence(fit), print::CapacitySentence(capacity),
+                                     capacity > 0};
+    };
+    const platform::PreviewText text = layOut();
+    const platform::FillPage fill = [&] {
+        SpinEdit1->SetValue(capacity);
+        return layOut();
+    };
+    if (PreviewDialog1->Execute(preview, text, fill)) Print1OnClick(Sender);
 }

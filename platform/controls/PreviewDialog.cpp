@@ -1,5 +1,7 @@
 #include "PreviewDialog.h"
 
+#include "platform/controls/Application.h"
+
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -30,7 +32,8 @@ QIcon PreviewIcon(const char* themeName, const char* qtImage) {
 }
 } // namespace
 
-std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QString& line, QWidget* parent) {
+std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const PreviewText& text,
+                                               const FillPage& fill, QWidget* parent) {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setWindowTitle(QtText("Print Preview"));
     auto* layout = new QVBoxLayout(dialog.get());
@@ -79,30 +82,45 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
         QObject::connect(action, &QAction::triggered, view, showZoomMode);
     showZoomMode();
 
-    auto* fit = new QLabel(line, dialog.get());
+    auto* fit = new QLabel(text.fit, dialog.get());
     fit->setObjectName(QStringLiteral("fit"));
     QFont bold = fit->font();
     bold.setBold(true);
     fit->setFont(bold);
+    auto* capacity = new QLabel(text.capacity, dialog.get());
+    capacity->setObjectName(QStringLiteral("capacity"));
 
     auto* buttons = new QDialogButtonBox(dialog.get());
     QPushButton* print =
         buttons->addButton(QStringLiteral("&") + QtText("Print"), QDialogButtonBox::AcceptRole);
     print->setIcon(PreviewIcon("document-print", "printer"));
     print->setObjectName(QStringLiteral("print"));
+    QPushButton* fillPage = buttons->addButton(QStringLiteral("&Fyld siden"), QDialogButtonBox::ActionRole);
+    fillPage->setObjectName(QStringLiteral("fill"));
+    fillPage->setEnabled(text.canFill);
+    QObject::connect(fillPage, &QPushButton::clicked, dialog.get(), [=, &fill] {
+        Dispatch([&] {
+            const PreviewText filled = fill();
+            fit->setText(filled.fit);
+            capacity->setText(filled.capacity);
+            fillPage->setEnabled(filled.canFill);
+            view->updatePreview();
+        });
+    });
     buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
 
     layout->addWidget(tools);
     layout->addWidget(fit);
+    layout->addWidget(capacity);
     layout->addWidget(view, 1);
     layout->addWidget(buttons);
-    // Tab goes as the eye reads: the zoom commands, the page, then print and close.
+    // Tab goes as the eye reads: the zoom commands, the page, then print, fill the page and close.
     QList<QWidget*> order;
     for (QAction* action : tools->actions())
         order << tools->widgetForAction(action);
-    order << view << print << buttons->button(QDialogButtonBox::Close);
+    order << view << print << fillPage << buttons->button(QDialogButtonBox::Close);
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     print->setDefault(true);
@@ -113,8 +131,8 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const QStri
     return dialog;
 }
 
-bool QtPreviewDialog::Execute(PreviewPrinter& page, const QString& line) {
-    const std::unique_ptr<QDialog> dialog = Make(page, line, parent_);
+bool QtPreviewDialog::Execute(PreviewPrinter& page, const PreviewText& text, const FillPage& fill) {
+    const std::unique_ptr<QDialog> dialog = Make(page, text, fill, parent_);
     return dialog->exec() == QDialog::Accepted;
 }
 

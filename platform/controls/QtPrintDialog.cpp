@@ -7,10 +7,70 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QRadioButton>
 #include <QTimer>
 
 namespace platform {
+
+namespace {
+// The printer's own options from the dialog's properties page, as Qt's CUPS engine keeps them.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Everything of the printer that Qt's dialog may change, to be put back when it is cancelled.
+struct PrinterChoices {
+    explicit PrinterChoices(QPrinter& printer)
+        : format(printer.outputFormat()), fileName(printer.outputFileName()), queue(printer.printerName()),
+          layout(printer.pageLayout()), copies(printer.copyCount()), collate(printer.collateCopies()),
+          duplex(printer.duplex()), colour(printer.colorMode()), order(printer.pageOrder()),
+          range(printer.printRange()), fromPage(printer.fromPage()), toPage(printer.toPage()),
+          resolution(printer.resolution()), docName(printer.docName()),
+          cupsOptions(printer.printEngine()->property(kCupsOptions)) {}
+
+    void Restore(QPrinter& printer) const {
+        printer.setOutputFormat(format);
+        if (format == QPrinter::PdfFormat) {
+            printer.setOutputFileName(fileName);
+        } else {
+            printer.setOutputFileName(QString());
+            if (printer.printerName() != queue) printer.setPrinterName(queue);
+        }
+        printer.setPageLayout(layout);
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        printer.setDuplex(duplex);
+        printer.setColorMode(colour);
+        printer.setPageOrder(order);
+        printer.setPrintRange(range);
+        printer.setFromTo(fromPage, toPage);
+        printer.setResolution(resolution);
+        printer.setDocName(docName);
+        printer.printEngine()->setProperty(kCupsOptions, cupsOptions);
+    }
+
+    QPrinter::OutputFormat format;
+    QString fileName, queue;
+    QPageLayout layout;
+    int copies;
+    bool collate;
+    QPrinter::DuplexMode duplex;
+    QPrinter::ColorMode colour;
+    QPrinter::PageOrder order;
+    QPrinter::PrintRange range;
+    int fromPage, toPage, resolution;
+    QString docName;
+    QVariant cupsOptions;
+};
+
+// Every job is one page: all of it prints, so no set of pages (odd, even) is offered. Qt enables
+// the choice again whenever another queue is chosen.
+void FixPageSetToAll(QPrintDialog& dialog) {
+    if (auto* pageSet = dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"))) {
+        pageSet->setCurrentIndex(0);
+        pageSet->setEnabled(false);
+    }
+}
+} // namespace
 
 QtPrintDialog::QtPrintDialog(QtPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
 
@@ -26,6 +86,10 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
     for (const char* name : {"printRange", "pagesRadioButton", "printCurrentPage", "printSelection"})
         if (auto* choice = dialog.findChild<QRadioButton*>(QLatin1String(name))) choice->setEnabled(false);
     if (auto* pages = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))) pages->setEnabled(false);
+    FixPageSetToAll(dialog);
+    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog,
+                         [&dialog] { FixPageSetToAll(dialog); });
     // Qt's dialog opens on a queue even when the last print went to a PDF file; it opens on the
     // destination chosen last, so a user who printed to a file does not print on paper by mistake.
     if (!lastPdf.isEmpty()) {
@@ -45,19 +109,17 @@ bool QtPrintDialog::Execute() {
     const bool busy = printer_.Printing();
     QPrinter& printer = busy ? scratch : printer_.Device();
     // Read before the dialog exists: Qt's dialog puts its printer back on a queue as it starts.
-    const QString lastPdf =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const PrinterChoices before(printer);
+    const QString lastPdf = before.format == QPrinter::PdfFormat ? before.fileName : QString();
     QPrintDialog dialog(&printer, parent_);
     Configure(dialog);
     QTimer::singleShot(0, &dialog, [&] { AfterShown(dialog, lastPdf); });
     if (dialog.exec() != QDialog::Accepted) {
-        if (!lastPdf.isEmpty()) { // a cancelled dialog changes nothing
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(lastPdf);
-        }
+        before.Restore(printer); // a cancelled dialog changes nothing
         return false;
     }
     if (busy) throw EPrinter(QStringLiteral("Printing in progress"));
+    printer_.TakeDialogChoice();
     return true;
 }
 

@@ -3,50 +3,11 @@
 #include "platform/graphics/Exceptions.h"
 
 #include <QPageLayout>
-#include <cmath>
-#include <cups/cups.h>
-#include <vector>
 
 namespace platform {
 
-namespace {
-constexpr int kPreferredDpi = 600;
-constexpr int kLowestQueueDpi = 300;
-
-// The resolutions a queue offers, as CUPS reports them (from its driver's choices). Qt 6.4 gives
-// only 72 for every CUPS queue, so it is asked directly.
-std::vector<int> QueueResolutions(const QString& queue) {
-    std::vector<int> dpis;
-    const QByteArray name = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
-    if (!dest) return dpis;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* supported =
-                cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
-            for (int i = 0; i < ippGetCount(supported); ++i) {
-                int yres = 0;
-                ipp_res_t units = IPP_RES_PER_INCH;
-                const int xres = ippGetResolution(supported, i, &yres, &units);
-                if (units == IPP_RES_PER_INCH) dpis.push_back(std::min(xres, yres));
-                if (units == IPP_RES_PER_CM)
-                    dpis.push_back(static_cast<int>(std::lround(std::min(xres, yres) * 2.54)));
-            }
-        }
-        cupsFreeDestInfo(info);
-    }
-    cupsFreeDests(1, dest);
-    return dpis;
-}
-} // namespace
-
 int PagePrinter::JobResolution() const {
-    if (printer_.outputFormat() == QPrinter::PdfFormat) return kPreferredDpi;
-    int best = 0;
-    for (int dpi : QueueResolutions(printer_.printerName())) {
-        if (dpi == kPreferredDpi) return kPreferredDpi;
-        if (dpi >= kLowestQueueDpi) best = std::max(best, dpi);
-    }
-    return best ? best : kPreferredDpi;
+    return printer_.outputFormat() == QPrinter::PdfFormat ? kPdfResolution : queueResolution_;
 }
 
 void PagePrinter::BeginDoc() {

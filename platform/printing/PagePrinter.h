@@ -17,6 +17,7 @@ public:
     PagePrinter& operator=(const PagePrinter&) = delete;
 
     QPrinter& Device() { return printer_; }
+    const QPrinter& Device() const { return printer_; }
 
     bool Printing() const override { return canvas_ != nullptr; }
     void BeginDoc() override;
@@ -26,6 +27,10 @@ public:
     TFont& CanvasFont() override { return font_; }
     int PageWidth() const override;
     int PageHeight() const override;
+
+    // The resolution a job on the current printer prints at: a PDF file's, or the queue's
+    // (600 dpi, or the queue's own where it has one of at least 300 and no 600).
+    virtual int JobResolution() const;
 
 protected:
     PagePrinter() = default;
@@ -38,13 +43,12 @@ protected:
     // The ended job's page.
     virtual void Deliver(PageDrawing page) = 0;
 
+    static constexpr int kPdfResolution = 600;
     QPrinter printer_{QPrinter::HighResolution};
+    // Taken from CUPS when the queue is chosen, and again when a job starts on it.
+    mutable int queueResolution_ = kPdfResolution;
 
 private:
-    // The resolution a job on the current printer prints at: 600 dpi, or the queue's own
-    // resolution where it has one of at least 300 and no 600.
-    int JobResolution() const;
-
     TFont font_;
     std::unique_ptr<PageCanvas> canvas_;
 };

@@ -2,14 +2,10 @@
 
 namespace platform {
 
-PreviewPrinter::PreviewPrinter(const QPrinter& choices) {
-    // A queue brings its own paper, so the paper is taken after the destination.
-    if (choices.outputFormat() == QPrinter::PdfFormat) {
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-    } else {
-        printer_.setPrinterName(choices.printerName());
-    }
-    printer_.setPageLayout(choices.pageLayout());
+PreviewPrinter::PreviewPrinter(const PagePrinter& printer) : resolution_(printer.JobResolution()) {
+    // Drawn as a PDF page is: the same measures as on any printer at this resolution.
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setPageLayout(printer.Device().pageLayout());
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #pragma once
 // PreviewPrinter: a stand-in for the program's printer that prints nothing. It starts with the
-// printer's current choices (queue or PDF file, paper, orientation, margins), so a job on it
+// printer's current paper, orientation, printable area and job resolution, so a job on it
 // measures and lays out exactly as a job on the printer would, and keeps the page to be shown.
-// Whatever is done to it or in a preview of it leaves the printer as it was.
+// It asks no printer anything, and whatever is done to it or in a preview of it leaves the
+// printer as it was.
 
 #include "platform/printing/PagePrinter.h"
 
@@ -10,14 +11,16 @@ namespace platform {
 
 class PreviewPrinter : public PagePrinter {
 public:
-    explicit PreviewPrinter(const QPrinter& choices);
+    explicit PreviewPrinter(const PagePrinter& printer);
 
     // The last job's page; empty before the first job ends.
     const PageDrawing& Page() const { return page_; }
+    int JobResolution() const override { return resolution_; }
 
 private:
     void Deliver(PageDrawing page) override { page_ = std::move(page); }
 
+    int resolution_;
     PageDrawing page_;
 };
 

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintEngine>
-#include <QPrinterInfo>
 #include <cups/cups.h>
 #include <utility>
 #include <vector>
@@ -27,16 +26,61 @@ constexpr int kEventIntervalMs = 50;
     throw EPrinter(fault.Cause());
 }
 
+// A queue's name without the instance Qt may add ("queue/instance").
+QString QueueName(const QString& printerName) {
+    return printerName.section(QLatin1Char('/'), 0, 0);
+}
+
 } // namespace
+
+QtPrinter::QtPrinter() {
+    // Qt has put the printer on the default queue, but on a paper of its own choosing.
+    if (printer_.outputFormat() != QPrinter::NativeFormat || printer_.printerName().isEmpty()) return;
+    try {
+        if (const auto queue = AskCupsQueue(QueueName(printer_.printerName()))) ChooseQueue(*queue);
+    } catch (const EPrinter&) {
+        // A server that does not answer now is told of when a job is started.
+    }
+}
 
 void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         // Refused at once, with its cause, before anything is drawn; the rules are the label saves'.
         if (const auto fault = CheckWritable(printer_.outputFileName())) Fails(*fault);
-    } else if (!QPrinterInfo::availablePrinterNames().contains(printer_.printerName())) {
+    } else {
         // Given an unknown name, Qt would quietly print on another queue.
-        PrinterNotValid();
+        const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
+        if (!queue) PrinterNotValid();
+        queueResolution_ = JobResolutionFor(queue->resolutions);
     }
+}
+
+void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
+    std::optional<CupsPaper> chosen = queue.defaultPaper;
+    if (!paper.isEmpty()) {
+        chosen = queue.Paper(paper);
+        if (!chosen) PrinterNotValid();
+    }
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+    if (printer_.printerName() != queue.name) printer_.setPrinterName(queue.name);
+    if (printer_.printerName() != queue.name) PrinterNotValid();
+    queueResolution_ = JobResolutionFor(queue.resolutions);
+    if (chosen) UsePaper(*chosen);
+}
+
+void QtPrinter::TakeDialogChoice() {
+    // Qt's dialog itself gives a newly chosen queue its default paper and printable area.
+    if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+    const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
+    if (!queue) PrinterNotValid();
+    queueResolution_ = JobResolutionFor(queue->resolutions);
+}
+
+void QtPrinter::UsePaper(const CupsPaper& paper) {
+    // Qt maps the size onto the queue's own paper of that size, with the queue's edges.
+    printer_.setPageSize(paper.PageSize());
+    printer_.setPageMargins(paper.margins, QPageLayout::Millimeter);
+    queuePaper_ = paper;
 }
 
 void QtPrinter::BeginDoc() {
@@ -79,8 +123,13 @@ QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
 // Hands a complete spool file to the queue with the settings chosen in the print dialog, as
 // Qt's own CUPS engine would pass them.
 void QtPrinter::Submit(const QString& spoolFile) {
-    std::vector<std::pair<QByteArray, QByteArray>> options{
-        {"media", printer_.pageLayout().pageSize().key().toUtf8()}};
+    // A paper Qt knows by a name of its own goes by that name, which CUPS knows too; any other
+    // by the name CUPS gave it.
+    const QPageSize paper = printer_.pageLayout().pageSize();
+    QByteArray media = paper.key().toUtf8();
+    if (paper.id() == QPageSize::Custom && queuePaper_ && paper.isEquivalentTo(queuePaper_->PageSize()))
+        media = queuePaper_->name;
+    std::vector<std::pair<QByteArray, QByteArray>> options{{"media", media}};
     if (printer_.copyCount() > 1) {
         options.emplace_back("copies", QByteArray::number(printer_.copyCount()));
         if (printer_.collateCopies()) options.emplace_back("Collate", "True");
@@ -110,10 +159,12 @@ void QtPrinter::Submit(const QString& spoolFile) {
     std::vector<cups_option_t> cupsOptions;
     for (auto& [name, value] : options)
         cupsOptions.push_back({name.data(), value.data()});
-    const QByteArray queue = printer_.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
-    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(spoolFile).constData(),
-                                  printer_.docName().toUtf8().constData(),
-                                  static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    const QByteArray queue = QueueName(printer_.printerName()).toUtf8();
+    const CupsConnection connection;
+    const int job = cupsPrintFile2(
+        connection.Http(), queue.constData(), QFile::encodeName(spoolFile).constData(),
+        printer_.docName().toUtf8().constData(), static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    if (connection.TimedOut()) CupsConnection::Silent();
     if (job == 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }

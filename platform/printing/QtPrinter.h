@@ -3,16 +3,30 @@
 // chosen in the print dialog for the whole run, prints to a CUPS queue or a PDF file, and sends
 // the page only when the job ends, so a job that fails half-way sends nothing.
 
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/PagePrinter.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 namespace platform {
 
 class QtPrinter : public PagePrinter {
 public:
-    QtPrinter() = default;
+    // Starts on the system's default queue, with its own paper, printable area and resolution
+    // where the CUPS server tells them (Qt's choice of paper otherwise).
+    QtPrinter();
     void BeginDoc() override;
+
+    // Makes `queue` the destination with its default paper, printable area and resolution, or
+    // with the paper named `paper` (a PWG or PPD name) as the queue offers it.
+    // "Printer selected is not valid" when the queue does not offer that paper.
+    void ChooseQueue(const CupsQueue& queue, const QString& paper = {});
+    // After the print dialog was confirmed: the chosen queue's resolution, as for ChooseQueue.
+    // Fails as CheckPrintable does.
+    void TakeDialogChoice();
+    // Prints on `paper`, with its printable area where it tells one.
+    void UsePaper(const CupsPaper& paper);
 
 private:
     void CheckPrintable() const override;
@@ -23,6 +37,7 @@ private:
     void Submit(const QString& spoolFile);
 
     QElapsedTimer sinceEvents_;
+    std::optional<CupsPaper> queuePaper_; // the paper last taken from a queue, with its CUPS name
 };
 
 } // namespace platform

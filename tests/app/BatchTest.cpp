@@ -5,8 +5,10 @@
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/TestPrinters.h"
 #include "ui/Vobrin32.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -66,6 +68,8 @@ TEST(BatchArguments, OptionsAndDefaults) {
         {{"-n", "3", "--copies", "4", "a.vbr"}, WithFile({.copies = 4})}, // the last one counts
         {{"-o", "-", "-"}, Options{.pdfFile = "-", .labelFile = "-"}},    // standard output and input
         {{"--", "-r"}, Options{.labelFile = "-r"}},
+        {{"--paper", "Letter", "a.vbr"}, WithFile({.paper = "Letter"})},
+        {{"--fill", "a.vbr"}, WithFile({.fill = true})},
     };
     for (const auto& c : cases) {
         const Command command = app::batch::ParseArguments(c.arguments);
@@ -144,6 +148,9 @@ protected:
         environment.remove(QStringLiteral("DISPLAY")); // no display is needed
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // A sanitized build would add its list of suppressions used to standard error.
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), environment.value(QStringLiteral("LSAN_OPTIONS")) +
+                                                               QStringLiteral(":print_suppressions=0"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), arguments);
         EXPECT_TRUE(program.waitForFinished(60000));
@@ -328,17 +335,12 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
 // A queue, named or the user's default, gets one job. The tests' held queue keeps it to be seen.
 TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
     const QString queue = QStringLiteral("vobrin-test-batch");
-    const auto jobs = [&] {
-        QProcess lpstat;
-        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-        lpstat.waitForFinished();
-        return QString::fromUtf8(lpstat.readAllStandardOutput()).count(QLatin1Char('\n'));
-    };
-    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    const auto jobs = [&] { return JobsOn(queue).size(); };
+    CancelJobsOn(queue);
     const QString label = LabelFile(QStringLiteral("Til kontoret"));
     Result result = Run({QStringLiteral("-p"), queue, label});
     ASSERT_NE(result.err, QString::fromUtf8("vobrin-batch: %1: printerkøen findes ikke\n").arg(queue))
-        << "run scripts/test-printer.sh";
+        << "test queue missing: see scripts/test-printer.sh";
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(jobs(), 1);
 
@@ -347,7 +349,91 @@ TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
     result = Run({label}, environment);
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(jobs(), 2);
-    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    CancelJobsOn(queue);
+}
+
+// The paper: A4 into a PDF file unless another is named; a queue's own default unless another
+// is named; a name neither CUPS nor the queue knows is an error.
+TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
+    const auto pageSize = [](const QString& pdf) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        return out.section(QStringLiteral("Page size:"), 1).section(QLatin1Char('\n'), 0, 0).simplified();
+    };
+    const QString label = LabelFile(QStringLiteral("Til kontoret"));
+    EXPECT_EQ(Run({"-o", pdf, label}).code, 0);
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("595 x 842 pts (A4)"));
+    EXPECT_EQ(Run({"--paper", "Letter", "-o", pdf, label}).code, 0);
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("612 x 792 pts (letter)"));
+    EXPECT_EQ(Run({"--paper", "iso_a5_148x210mm", "-o", pdf, label}).code, 0);
+    EXPECT_EQ(pageSize(pdf), QStringLiteral("420 x 595 pts (A5)"));
+
+    const QString queue = QStringLiteral("vobrin-test-batch-letter");
+    CancelJobsOn(queue);
+    for (const auto& [paper, size] :
+         {std::pair{"", "612 x 792 pts (letter)"}, std::pair{"A5", "420 x 595 pts"}}) {
+        QStringList arguments{"-p", queue, label};
+        if (*paper) arguments << "--paper" << QString::fromLatin1(paper);
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.code, 0) << result.err.toStdString();
+        const QStringList jobs = JobsOn(queue);
+        ASSERT_EQ(jobs.size(), 1);
+        const QString sent = SpoolFileOf(jobs.first());
+        if (!QFileInfo(sent).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
+        EXPECT_TRUE(pageSize(sent).startsWith(QString::fromLatin1(size))) << pageSize(sent).toStdString();
+        CancelJobsOn(queue);
+    }
+
+    Result result = Run({"--paper", "A4", "-p", "vobrin-test-batch-label", label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: vobrin-test-batch-label: printerkøen har ikke papiret A4\n"));
+    result = Run({"--paper", "A11", "-o", pdf, label});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
+}
+
+// --fill prints as many copies as the page holds: on A4 the framed jam label fills 8 columns,
+// 232 copies, and the 233rd would be the first off the page.
+TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
+    const QString jam =
+        LabelFile(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    Result result = Run({"--fill", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, QString()); // all of them lie on the page
+    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")), 232);
+    result = Run({"-n", "233", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
+
+    // A row wider than the label printer's paper: none fits, and nothing is printed.
+    CancelJobsOn(QStringLiteral("vobrin-test-batch-label"));
+    result =
+        Run({"--fill", "-s", "6", "-p", "vobrin-test-batch-label", LabelFile(QStringLiteral("WWWWWWWWWWW"))});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: vobrin-test-batch-label: Siden har plads til 0 vobrinter.\n"));
+    EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-batch-label")), QStringList());
+}
+
+// A CUPS server that has stopped answering: vobrin-batch gives up within the program's wait and
+// says which server did not answer.
+TEST_F(BatchProgram, SilentServerIsNamedAndGivenUp) {
+    const SilentServer silent;
+    ASSERT_TRUE(silent.Listening());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), silent.Address());
+    for (const QStringList& arguments : {QStringList{"-p", "vobrin-test-batch"}, QStringList{}}) {
+        const QString destination = arguments.isEmpty() ? QString() : arguments[1] + QStringLiteral(": ");
+        const Result result = Run(arguments + QStringList{LabelFile(QStringLiteral("a"))}, environment);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.err,
+                  QStringLiteral("vobrin-batch: %1Printer selected is not valid (the CUPS server %2 "
+                                 "does not answer)\n")
+                      .arg(destination, silent.Address()));
+    }
 }
 
 // The window and vobrin-batch print the same label file with the same settings: the two pages
@@ -414,6 +500,97 @@ TEST_F(WindowAndBatch, PrintTheSameDrawing) {
     // A different drawing is seen as different.
     result = Run({"-n", "250", "-s", "6", "--bold", "-o", batchPdf, file});
     EXPECT_NE(Page(PathOf(QStringLiteral("window.pdf"))), Page(batchPdf));
+}
+
+} // namespace
+
+namespace {
+
+// On a queue whose default paper is not A4, started on as the system's default queue: the preview
+// before any dialog, the window's print and vobrin-batch -p all lay out on the queue's paper, say
+// the same about the copies on it, and send the same page.
+class WindowAndBatchOnAQueue : public BatchProgram, public ::testing::WithParamInterface<const char*> {
+protected:
+    WindowAndBatchOnAQueue() : queue(QString::fromLatin1(GetParam())) {
+        application.Title = QStringLiteral("Vobrin");
+        application.ErrorBox = [this](const QString&, const QString& text) { errors << text; };
+        CancelJobsOn(queue);
+    }
+    ~WindowAndBatchOnAQueue() override { CancelJobsOn(queue); }
+    // pdfinfo's "Page size" of a file.
+    static QString PageSize(const QString& pdf) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        return out.section(QStringLiteral("Page size:"), 1).section(QLatin1Char('\n'), 0, 0).simplified();
+    }
+
+    const QString queue;
+    platform::TApplication application;
+    QStringList errors;
+};
+
+TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
+    qputenv("PRINTER", queue.toUtf8()); // the system's default queue, as the window starts
+    platform::QtPrinter printer;
+    qunsetenv("PRINTER");
+    ASSERT_EQ(printer.Device().printerName(), queue) << "test queue missing: see scripts/test-printer.sh";
+    TForm1 form(printer);
+    form.PrintDialog1 = std::make_unique<ScriptedPrintDialog>(true);
+    auto preview = std::make_unique<ScriptedPreviewDialog>(false);
+    ScriptedPreviewDialog& shown = *preview;
+    form.PreviewDialog1 = std::move(preview);
+    QSizeF previewPaper;
+    shown.onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText&,
+                          const platform::FillPage&) {
+        previewPaper = page.Device().pageLayout().fullRect(QPageLayout::Point).size();
+    };
+    const QString text = QString::fromUtf8("Solbær\r\n2026");
+    const QString file = LabelFile(text);
+    form.Memo1->SetText(text);
+    form.CheckBox1->setChecked(true);
+    form.SpinEdit1->SetValue(250); // more than either paper holds
+    form.show();
+
+    form.PrintPreview1->trigger();
+    form.Button3->click();
+    ASSERT_EQ(errors, QStringList());
+    const Result batch = Run({"-p", queue, "-n", "250", "-r", file});
+    ASSERT_EQ(batch.code, 0) << batch.err.toStdString();
+
+    // The sentence: the preview's, and vobrin-batch's.
+    ASSERT_EQ(shown.lines.size(), 1);
+    EXPECT_TRUE(shown.lines[0].contains(QStringLiteral(" af 250 vobrinter er helt på siden;")))
+        << shown.lines[0].toStdString();
+    EXPECT_EQ(batch.err, QStringLiteral("vobrin-batch: %1\n").arg(shown.lines[0]));
+
+    // The pages: the window's job and vobrin-batch's, on the queue's paper, the same drawing.
+    const QStringList jobs = JobsOn(queue);
+    ASSERT_EQ(jobs.size(), 2);
+    const QString window = SpoolFileOf(jobs[0]), fromBatch = SpoolFileOf(jobs[1]);
+    if (!QFileInfo(window).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
+    const QString size = QStringLiteral("%1 x %2 pts").arg(previewPaper.width()).arg(previewPaper.height());
+    EXPECT_TRUE(PageSize(window).startsWith(size))
+        << PageSize(window).toStdString() << " / " << size.toStdString();
+    EXPECT_TRUE(PageSize(fromBatch).startsWith(size)) << PageSize(fromBatch).toStdString();
+    EXPECT_EQ(QImage(PdfToPng(window, 200)), QImage(PdfToPng(fromBatch, 200)));
+}
+
+// US Letter (612 x 792 points), and the label printer's "Address" label (81 x 252 points).
+INSTANTIATE_TEST_SUITE_P(LetterAndLabel, WindowAndBatchOnAQueue,
+                         ::testing::Values("vobrin-test-letter", "vobrin-test-label"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(std::string("vobrin-test-").size());
+                         });
+
+// The preview's paper is the queue's: not A4.
+TEST(QueuesOfTheTests, DefaultPapersAreNotA4) {
+    for (const char* queue : {"vobrin-test-letter", "vobrin-test-label"}) {
+        const auto asked = platform::AskCupsQueue(QString::fromLatin1(queue));
+        ASSERT_TRUE(asked && asked->defaultPaper) << queue;
+        EXPECT_FALSE(asked->defaultPaper->PageSize().isEquivalentTo(QPageSize(QPageSize::A4))) << queue;
+    }
 }
 
 } // namespace

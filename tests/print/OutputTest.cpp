@@ -6,6 +6,7 @@
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/TestPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,25 +108,18 @@ protected:
         Cancel();
     }
     ~HeldQueueTest() override { Cancel(); }
-    void Cancel() { QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), kQueue}); }
-    QStringList Jobs() {
-        QProcess lpstat;
-        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue});
-        lpstat.waitForFinished();
-        return QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    void Cancel() { CancelJobsOn(kQueue); }
+    QStringList Jobs() { return JobsOn(kQueue); }
     // The file the one job on the queue was sent as.
     QString SpooledFile() {
         const QStringList jobs = Jobs();
-        if (jobs.size() != 1) return {};
-        const QString id = jobs.first().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1);
-        return QStringLiteral("/var/spool/cups/d%1-001").arg(id.toInt(), 5, 10, QLatin1Char('0'));
+        return jobs.size() == 1 ? SpoolFileOf(jobs.first()) : QString();
     }
     const QString kQueue;
 };
 
 TEST_F(HeldQueueTest, IncompleteSpoolFileIsNeverSubmitted) {
-    ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: run scripts/test-printer.sh";
+    ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: see scripts/test-printer.sh";
     QString message;
     {
         const FileSizeLimit full(1024);
@@ -137,12 +131,9 @@ TEST_F(HeldQueueTest, IncompleteSpoolFileIsNeverSubmitted) {
 
     // The next print sends one whole PDF.
     EXPECT_EQ(PrintError(), QStringLiteral("<printed>"));
-    const QStringList jobs = Jobs();
-    ASSERT_EQ(jobs.size(), 1);
-    const QString id = jobs.first().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1);
-    const QString spooled =
-        QStringLiteral("/var/spool/cups/d%1-001").arg(id.toInt(), 5, 10, QLatin1Char('0'));
-    if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by root only";
+    ASSERT_EQ(Jobs().size(), 1);
+    const QString spooled = SpooledFile();
+    if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
     const QByteArray sent = Bytes(spooled);
     EXPECT_TRUE(sent.startsWith("%PDF-"));
     EXPECT_TRUE(sent.trimmed().endsWith("%%EOF"));
@@ -156,7 +147,7 @@ protected:
 };
 
 TEST_F(LowResolutionQueueTest, PrintsAtTheQueuesOwnResolution) {
-    ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: run scripts/test-printer.sh";
+    ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: see scripts/test-printer.sh";
     lines = platform::TStringList(QStringLiteral("Alpha"));
     ScriptedPrintDialog confirm(true);
     print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return true; }});
@@ -167,7 +158,7 @@ TEST_F(LowResolutionQueueTest, PrintsAtTheQueuesOwnResolution) {
 
     const QString spooled = SpooledFile();
     ASSERT_FALSE(spooled.isEmpty());
-    if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by root only";
+    if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
     QFile::copy(spooled, PathOf("sent.pdf"));
     const QPoint origin = printer.Device().pageLayout().paintRectPixels(300).topLeft();
     bool found = false;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -72,6 +73,62 @@ TEST_F(PreviewTest, CountsTheCopiesThePrintWouldPrint) {
     }
 }
 
+// Under the sentence, how many copies the page holds: K copies all lie on the page, K + 1 do not.
+// The jam label, Times 5 pkt, framed, fills 8 columns of A4; the 9th runs off the right edge.
+TEST_F(PreviewTest, TellsHowManyCopiesThePageHolds) {
+    form->Memo1->SetText(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    form->Times1->trigger();
+    form->N10pkt1->trigger();
+    form->CheckBox1->setChecked(true);
+    printer.Device().setPageSize(QPageSize(QPageSize::A4));
+    form->PrintPreview1->trigger();
+    ASSERT_EQ(preview->capacities.size(), 1);
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^Siden har plads til (\\d+) vobrinter\\.$"))
+            .match(preview->capacities[0]);
+    ASSERT_TRUE(said.hasMatch()) << preview->capacities[0].toStdString();
+    const int capacity = said.captured(1).toInt();
+    EXPECT_EQ(capacity, 232);
+
+    form->SpinEdit1->SetValue(capacity);
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->lines.last(), QStringLiteral("Alle %1 vobrinter er på siden.").arg(capacity));
+    form->SpinEdit1->SetValue(capacity + 1);
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->lines.last(), QStringLiteral("%1 af %2 vobrinter er helt på siden; 1 falder uden for.")
+                                         .arg(capacity)
+                                         .arg(capacity + 1));
+    EXPECT_EQ(preview->capacities.last(), preview->capacities.first()); // the count typed plays no part
+}
+
+// "Fyld siden" puts the page's capacity into the copy count field and lays the page out again;
+// nothing else changes, and nothing prints.
+TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
+    form->Memo1->SetText(QStringLiteral("Solbær\r\n\r\n2026"));
+    form->SpinEdit1->SetValue(3);
+    const QPageLayout layout = printer.Device().pageLayout();
+    platform::PreviewText filled;
+    std::size_t itemsShown = 0;
+    preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
+                             const platform::FillPage& fill) {
+        EXPECT_EQ(text.fit, QStringLiteral("Alle 3 vobrinter er på siden."));
+        EXPECT_EQ(form->SpinEdit1->Value(), 3); // only the button changes the field
+        filled = fill();
+        itemsShown = page.Page().ItemCount(); // the page shown now
+    };
+    form->PrintPreview1->trigger();
+    const QString count = form->SpinEdit1->Text();
+    EXPECT_EQ(filled.capacity, preview->capacities.first());
+    EXPECT_EQ(filled.capacity, QStringLiteral("Siden har plads til %1 vobrinter.").arg(count));
+    EXPECT_EQ(filled.fit, QStringLiteral("Alle %1 vobrinter er på siden.").arg(count));
+    EXPECT_GT(count.toInt(), 3);
+    EXPECT_EQ(itemsShown, 3u * count.toUInt());                           // three lines a copy, no frames
+    EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Solbær\r\n\r\n2026")); // no blank written
+    EXPECT_TRUE(printer.Device().pageLayout().isEquivalentTo(layout));
+    EXPECT_EQ(printDialog->calls, 0);
+    EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf")));
+}
+
 // A text at the editor's capacity with an empty line cannot print (its blank would pass the
 // capacity): the preview fails as the print fails, and shows nothing.
 TEST_F(PreviewTest, FailsWhereThePrintFails) {
@@ -116,8 +173,9 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
     form->SpinEdit1->SetValue(250);
     printer.Device().setPageSize(QPageSize(QPageSize::A4));
     QString shown;
-    preview->onExecute = [&](platform::PreviewPrinter& page, const QString& line) {
-        const auto dialog = platform::QtPreviewDialog::Make(page, line, form.get());
+    preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
+                             const platform::FillPage& fill) {
+        const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, form.get());
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         shown = dialog->findChild<QLabel*>(QStringLiteral("fit"))->text();
@@ -126,6 +184,17 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
         EXPECT_EQ(view->pageCount(), 1);
         page.Device().setOutputFileName(PathOf("preview.pdf"));
         view->print();
+        // The page holds 232 of them; "Fyld siden" says so and shows that page.
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("capacity"))->text(),
+                  QStringLiteral("Siden har plads til 232 vobrinter."));
+        auto* fillButton = dialog->findChild<QPushButton*>(QStringLiteral("fill"));
+        ASSERT_NE(fillButton, nullptr);
+        EXPECT_EQ(fillButton->text(), QStringLiteral("&Fyld siden"));
+        fillButton->click();
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("fit"))->text(),
+                  QStringLiteral("Alle 232 vobrinter er på siden."));
+        EXPECT_EQ(form->SpinEdit1->Value(), 232);
+        form->SpinEdit1->SetValue(250); // as the user left it, for the print below
     };
     form->PrintPreview1->trigger();
     EXPECT_EQ(shown, QString::fromUtf8("232 af 250 vobrinter er helt på siden; 18 falder uden for."));
