@@ -129,8 +129,8 @@ int Print(const Options& options, QTextStream& errors) {
         } else {
             printer.Device().setOutputFormat(QPrinter::PdfFormat);
             // Standard output is written as it stands, a pipe, a terminal or a file.
-            printer.Device().setOutputFileName(destination == kStandardStream ? QStringLiteral("/proc/self/fd/1")
-                                                                              : destination);
+            printer.Device().setOutputFileName(
+                destination == kStandardStream ? QStringLiteral("/proc/self/fd/1") : destination);
             printer.Device().setPageSize(
                 platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)
                     ->PageSize());

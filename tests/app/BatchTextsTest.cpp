@@ -149,8 +149,10 @@ TEST_F(BatchCompletion, OffersOptionsValuesQueuesAndLabelFiles) {
     queues.sort();
     ASSERT_TRUE(queues.contains(QStringLiteral("vobrin-test-batch"))) << "run scripts/test-printer.sh";
     EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -p ")), queues);
-    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --printer vobrin-test-bat")),
-              QStringList{QStringLiteral("vobrin-test-batch")});
+    QStringList batchQueues;
+    for (const QString& queue : queues)
+        if (queue.startsWith(QStringLiteral("vobrin-test-bat"))) batchQueues << queue;
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --printer vobrin-test-bat")), batchQueues);
 }
 
 } // namespace

@@ -210,8 +210,9 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
 // and Ctrl+0 work wherever the focus is, and fit width and fit page show which is in force.
 TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
     form->Memo1->SetText(QStringLiteral("Solbær"));
-    preview->onExecute = [&](platform::PreviewPrinter& page, const QString& line) {
-        const auto dialog = platform::QtPreviewDialog::Make(page, line, form.get());
+    preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
+                             const platform::FillPage& fill) {
+        const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, form.get());
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -224,7 +225,7 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
         EXPECT_TRUE(fitPage->isChecked());
         EXPECT_FALSE(fitWidth->isChecked());
 
-        // One round of Tab: the four zoom buttons, the page, print and close, each once.
+        // One round of Tab: the four zoom buttons, the page, print, fill the page and close, each once.
         QStringList reached;
         for (int i = 0; i < 12; ++i) {
             QWidget* focus = QApplication::focusWidget();
@@ -236,8 +237,8 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
             QTest::keyClick(focus, Qt::Key_Tab);
         }
         reached.sort();
-        EXPECT_EQ(reached,
-                  (QStringList{"close", "fit-page", "fit-width", "page", "print", "zoom-in", "zoom-out"}));
+        EXPECT_EQ(reached, (QStringList{"close", "fill", "fit-page", "fit-width", "page", "print", "zoom-in",
+                                        "zoom-out"}));
 
         // The zoom keys, with the focus on the page.
         view->setFocus(Qt::TabFocusReason);
