@@ -5,6 +5,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Hints.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 // text, 4 pkt, framed, 250 copies, on the PDF printer (A4), through the window's own handler.
 #include "BenchMain.h"
 #include "label/StartText.h"
+#include "platform/controls/PreviewDialog.h"
+#include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
 
 #include <QElapsedTimer>

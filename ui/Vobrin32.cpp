@@ -6,11 +6,16 @@
 #include "label/StartText.h"
 #include "platform/controls/Accelerators.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/FileDialogs.h"
 #include "platform/controls/FocusRing.h"
 #include "platform/controls/Hints.h"
+#include "platform/controls/PreviewDialog.h"
+#include "platform/controls/QtPrintDialog.h"
+#include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
 #include <QApplication>
+#include <QScrollArea>
 
 namespace {
 

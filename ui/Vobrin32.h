@@ -3,15 +3,13 @@
 // menu item to its handler, and handles the window's keyboard accelerators. The handlers only
 // hand the controls to print/ and label/.
 
+// The controls a user of the window reaches are complete types here; the dialogs and the
+// printer are only pointed to, so a change in one of them builds only what uses it.
 #include "platform/controls/BitBtn.h"
-#include "platform/controls/FileDialogs.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Memo.h"
-#include "platform/controls/PreviewDialog.h"
-#include "platform/controls/QtPrintDialog.h"
 #include "platform/controls/RadioGroup.h"
 #include "platform/controls/SpinEdit.h"
-#include "platform/printing/QtPrinter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,8 +17,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <memory>
+
+namespace platform {
+class QtPrinter;
+class TFileDialog;
+class TPreviewDialog;
+class TPrintDialog;
+} // namespace platform
 
 class TForm1 : public platform::TForm {
 public:

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/QtPrinter.h"
 #include "support/QtPrinters.h"
 #include "ui/Vobrin32.h"
 

@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 
 #include <QImage>
+#include <QScrollArea>
 #include <cmath>
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "label/StartText.h"
 #include "platform/controls/Application.h"
+#include "platform/printing/QtPrinter.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"

@@ -1,6 +1,7 @@
 // "Vis udskrift": the sheet as "Udskriv" would print it, before it prints.
 #include "FormFixture.h"
 #include "support/CapacityText.h"
+#include "support/ScriptedPreviewDialog.h"
 
 #include <QAction>
 #include <QImage>
