@@ -4,6 +4,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Hints.h"
+#include "platform/controls/RunSettings.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
@@ -52,6 +53,7 @@ int Main(const char* programName) {
 }
 
 int Run(FormFactory createForm, StartupBox startupBox) {
+    const platform::RunSettings qtSettings; // what Qt keeps for its dialogs goes with the run
     std::unique_ptr<QWidget> form;
     platform::TApplication application;
     platform::QtPrinter printer;

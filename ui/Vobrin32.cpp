@@ -297,10 +297,12 @@ void TForm1::Print1OnClick(QObject*) {
                         [this] { return CopyCountToPrint(); }, [this] { return CheckBox1->isChecked(); }});
 }
 
-// However the command was given, it prints a count within 1..250, and the field shows it.
+// However the command was given, it prints a count within 1..250. The field is read, not
+// written: only a count outside 1..250 is shown as it was printed, and an empty or in-range text
+// ("", "+7") stays as typed.
 int TForm1::CopyCountToPrint() {
     const int count = CopiesInRange();
-    SpinEdit1->SetValue(count);
+    if (count != SpinEdit1->Value()) SpinEdit1->SetValue(count);
     return count;
 }
 

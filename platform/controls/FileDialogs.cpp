@@ -1,7 +1,5 @@
 #include "FileDialogs.h"
 
-#include "platform/files/Files.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,12 +14,18 @@ void QtFileDialog::Configure(QFileDialog& dialog) const {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
     dialog.setDefaultSuffix(DefaultExt);
-    // One entry: the patterns are its description too.
+    // One entry that reads as the filter text itself; it lists the files of its patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     QString patterns = Filter;
     dialog.setNameFilter(
         QStringLiteral("%1 (%2)").arg(Filter, patterns.replace(QLatin1Char(';'), QLatin1Char(' '))));
+    // The folder of the last file, else the folder for labels once a label has been saved
+    // there, else the home folder: a dialog that is only looked at makes no folder.
     const QFileInfo last(FileName);
-    dialog.setDirectory(last.isAbsolute() ? last.absolutePath() : InitialDir);
+    if (last.isAbsolute())
+        dialog.setDirectory(last.absolutePath());
+    else
+        dialog.setDirectory(QFileInfo(InitialDir).isDir() ? InitialDir : QDir::homePath());
     dialog.selectFile(last.fileName());
 }
 
@@ -31,7 +35,6 @@ void QtFileDialog::Confirmed(const QFileDialog& dialog) {
 }
 
 bool QtFileDialog::Execute() {
-    if (!InitialDir.isEmpty()) MakeFolder(InitialDir); // the folder for labels, as an installer would make it
     QFileDialog dialog(parent_);
     Configure(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -21,6 +21,8 @@ public:
 
 // Over Qt's file dialog: resizable, one file, a name typed without an extension gets DefaultExt.
 // The open dialog takes a name that does not exist; the save dialog replaces a file without asking.
+// A dialog opens in the folder of its last file, else in InitialDir when that folder exists, else
+// in the home folder; it makes no folder.
 class QtFileDialog : public TFileDialog {
 public:
     enum class Kind { Open, Save };

@@ -54,23 +54,39 @@ void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
     PlaceOnScreen(WindowFrame(*this));
-    // A window manager adds its frame after the window is mapped and says how thick it is only
-    // then, and may put the window where its own placement rule says: for a short while the
-    // window is placed again until, framed, it has its size and stands at the centre. Without a
-    // window manager there is no frame and the first placing stands.
-    auto* watch = new QTimer(this);
-    watch->setInterval(kFrameWatchMs);
-    connect(watch, &QTimer::timeout, this, [this, watch, checks = 0]() mutable {
-        const QMargins frame = WindowFrame(*this);
-        const bool framed = !frame.isNull();
-        const bool inPlace = geometry().marginsAdded(frame) == QRect(CentredTopLeft(), outerSize_);
-        if (framed && !inPlace) PlaceOnScreen(frame);
-        if ((framed && inPlace) || ++checks * kFrameWatchMs >= kFrameWaitMs) {
-            watch->stop();
-            watch->deleteLater();
-        }
-    });
-    watch->start();
+    frameWatch_ = new QTimer(this);
+    frameWatch_->setInterval(kFrameWatchMs);
+    connect(frameWatch_, &QTimer::timeout, this, &TForm::WatchFrame);
+    frameChanges_ = std::make_unique<FrameChangeWatch>(*this, [this] { FollowFrame(); });
+    FollowFrame();
+}
+
+// A window manager adds its frame after the window is mapped and says how thick it is only
+// then, and may put the window where its own placement rule says; one that starts after the
+// window was shown does so whenever it comes. From the showing, and again whenever the manager
+// sets the frame, the window is placed again for a short while until, framed, it has its size
+// and stands at the centre. Without a window manager there is no frame and the first placing
+// stands until one comes.
+void TForm::FollowFrame() {
+    if (frameSettled_) return;
+    frameChecks_ = 0;
+    frameWatch_->start();
+}
+
+void TForm::WatchFrame() {
+    const QMargins frame = WindowFrame(*this);
+    const bool framed = !frame.isNull();
+    const bool inPlace = geometry().marginsAdded(frame) == QRect(CentredTopLeft(), outerSize_);
+    if (framed && !inPlace) PlaceOnScreen(frame);
+    const bool timeUp = ++frameChecks_ * kFrameWatchMs >= kFrameWaitMs;
+    if (!(framed && inPlace) && !timeUp) return;
+    frameWatch_->stop();
+    // Framed, the window has had its placing: later changes of the frame (the user moving it, a
+    // new theme) leave it where it is. Unframed, it waits for a manager to come.
+    if (framed) {
+        frameSettled_ = true;
+        frameChanges_.reset();
+    }
 }
 
 // The outer size with the frame, centred on the screen, never above or left of it. The window

@@ -6,16 +6,21 @@
 //    without taking the focus; a label takes nothing).
 //  - A label shows its marked character underlined, though it has no control to pass focus to.
 //  - The window's outer size, frame included, is fixed by its design, and the window is placed
-//    at the centre of its screen when it is first shown.
+//    at the centre of its screen when it is first shown, and placed again when a window manager
+//    frames it, however late the manager comes.
 
 #include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QSize>
+#include <memory>
 
 class QLabel;
+class QTimer;
 
 namespace platform {
+
+class FrameChangeWatch;
 
 class TForm : public QMainWindow {
 public:
@@ -37,11 +42,17 @@ protected:
 private:
     bool OfferAccelerator(QChar character);
     void PlaceOnScreen(QMargins frame);
+    void FollowFrame();
+    void WatchFrame();
     QPoint CentredTopLeft() const; // of the frame
 
     QSize outerSize_;
     QList<QWidget*> creationOrder_;
     bool placed_ = false;
+    QTimer* frameWatch_ = nullptr;
+    int frameChecks_ = 0;
+    bool frameSettled_ = false;
+    std::unique_ptr<FrameChangeWatch> frameChanges_;
 };
 
 } // namespace platform

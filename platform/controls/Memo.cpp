@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -60,7 +62,35 @@ void Refuse() {
 }
 } // namespace
 
+// Qt's plain text layout stands rows apart by the font's ascent, descent and line gap, rounded
+// up; the editor's rows are the cell height apart, as on the printer canvas. The block is laid
+// out as Qt does (the same wrap points, the same line counts, by which the editor scrolls), and
+// its rows are then set at the cell height; every use of a block's place and size (painting,
+// the caret, the mouse, scrolling) asks for it here.
+class TMemo::CellRowLayout : public QPlainTextDocumentLayout {
+public:
+    explicit CellRowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+    int rowHeight = 0;
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        const QRectF laidOut = QPlainTextDocumentLayout::blockBoundingRect(block); // lays it out
+        if (rowHeight <= 0 || laidOut.isNull()) return laidOut;
+        QTextLayout* rows = block.layout();
+        for (int i = 0; i < rows->lineCount(); ++i) {
+            QTextLine line = rows->lineAt(i);
+            const qreal top = qreal(i) * rowHeight;
+            if (line.y() != top) line.setPosition(QPointF(line.x(), top));
+        }
+        const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
+        return {laidOut.topLeft(), QSizeF(laidOut.width(), rows->lineCount() * rowHeight + margin)};
+    }
+};
+
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* text = new QTextDocument(this);
+    rowLayout_ = new CellRowLayout(text);
+    text->setDocumentLayout(rowLayout_);
+    setDocument(text);
     InstallAccessibleControls();
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -80,7 +110,9 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TMemo::FontChanged() {
-    setFont(MakeCellFont(font_).font);
+    const CellFont cell = MakeCellFont(font_);
+    rowLayout_->rowHeight = cell.cellHeight;
+    setFont(cell.font); // lays every block out anew
     rowsValid_ = false;
 }
 
@@ -105,11 +137,24 @@ void TMemo::SetText(const QString& text) {
 
 void TMemo::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
+    layoutWidth_ = viewport()->width();
     rowsValid_ = false;
 }
 
 const std::vector<TMemo::Row>& TMemo::Rows() const {
     if (rowsValid_) return rows_;
+    // Qt sizes the text area, and hands the layout its width, when the editor and then the area
+    // get their resize events, which a widget not shown has not had: rows are read at the width
+    // they are shown at, the events sent as showing sends them.
+    if (!isVisible()) {
+        auto* self = const_cast<TMemo*>(this);
+        QResizeEvent editor(size(), size());
+        QCoreApplication::sendEvent(self, &editor);
+        if (viewport()->width() != layoutWidth_) {
+            QResizeEvent area(viewport()->size(), QSize(-1, -1)); // a width that differs: Qt lays out
+            QCoreApplication::sendEvent(viewport(), &area);
+        }
+    }
     rows_.clear();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         AppendRowsOf(block, rows_);

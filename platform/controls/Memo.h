@@ -1,7 +1,8 @@
 #pragma once
 // TMemo: the multi-line label editor. It wraps its text at its client width in its own font,
 // holds only Windows-1252 characters, and shows its text through Lines(), whose lines are
-// the rows the user sees (see Strings.h for the rules).
+// the rows the user sees (see Strings.h for the rules). Its rows stand the font's cell height
+// apart, as on the printer canvas.
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Strings.h"
@@ -48,6 +49,7 @@ private:
         int length;
         QString text; // what Get reads: at most kMaxLineRead characters
     };
+    class CellRowLayout;
     class RowLines : public TStrings {
     public:
         explicit RowLines(TMemo& memo) : memo_(memo) {}
@@ -68,6 +70,8 @@ private:
     // within the capacity as a save stores it.
     bool Accepts(const QString& input) const;
 
+    CellRowLayout* rowLayout_;
+    int layoutWidth_ = -1; // the text area's width when Qt last laid the text out for it
     TFont font_;
     RowLines lines_{*this};
     mutable std::vector<Row> rows_;

@@ -1,9 +1,11 @@
 #include "WindowFrame.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <xcb/xcb.h>
@@ -17,15 +19,30 @@ struct FreeReply {
 };
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
+const char kFrameExtents[] = "_NET_FRAME_EXTENTS";
+
+// The atom of a name; with onlyIfExists, none when no client has named it yet.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name, bool onlyIfExists) {
+    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, onlyIfExists, uint16_t(std::strlen(name)), name), nullptr));
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The X connection, when the window is an X window of its own.
+xcb_connection_t* XConnection(const QWidget& window) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
+        !window.isWindow() || !window.testAttribute(Qt::WA_WState_Created))
+        return nullptr;
+    return x11->connection();
+}
+
 // left, right, top, bottom as the manager set them on the window; nothing when it has not.
 std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window) {
-    static const char name[] = "_NET_FRAME_EXTENTS";
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof name - 1, name), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+    const xcb_atom_t atom = Atom(connection, kFrameExtents, true);
+    if (atom == XCB_ATOM_NONE) return std::nullopt;
     const ReplyPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
-        connection, xcb_get_property(connection, false, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
+        connection, xcb_get_property(connection, false, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!property || property->type != XCB_ATOM_CARDINAL || property->format != 32 ||
         xcb_get_property_value_length(property.get()) != 4 * 4)
         return std::nullopt;
@@ -41,16 +58,38 @@ QMargins WindowFrame(const QWidget& window) {
     const QMargins qt(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                       outer.bottom() - inner.bottom());
     // Other platforms (offscreen among them) may answer for X too, without a connection.
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !window.isWindow() || !window.testAttribute(Qt::WA_WState_Created))
-        return qt;
-    const std::optional<QMargins> extents = FrameExtents(x11->connection(), xcb_window_t(window.winId()));
+    xcb_connection_t* connection = XConnection(window);
+    if (!connection) return qt;
+    const std::optional<QMargins> extents = FrameExtents(connection, xcb_window_t(window.winId()));
     if (!extents) return qt;
     const qreal ratio = window.devicePixelRatioF();
     const auto logical = [ratio](int pixels) { return int(std::lround(pixels / ratio)); };
     return {logical(extents->left()), logical(extents->top()), logical(extents->right()),
             logical(extents->bottom())};
+}
+
+FrameChangeWatch::FrameChangeWatch(const QWidget& window, std::function<void()> changed)
+    : changed_(std::move(changed)) {
+    xcb_connection_t* connection = XConnection(window);
+    if (!connection) return;
+    // Qt asks the X server for every property change of its windows; the name is interned
+    // here, so a manager that comes later sets an atom already known.
+    window_ = quint32(window.winId());
+    extentsAtom_ = Atom(connection, kFrameExtents, false);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+FrameChangeWatch::~FrameChangeWatch() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool FrameChangeWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || extentsAtom_ == XCB_ATOM_NONE) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+    if (property->window == window_ && property->atom == extentsAtom_) changed_();
+    return false; // Qt reads the event as well
 }
 
 } // namespace platform

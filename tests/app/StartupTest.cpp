@@ -5,9 +5,16 @@
 #include "ui/Vobrin32.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +73,62 @@ TEST(Startup, EveryRoadOutEndsWithZero) {
         EXPECT_EQ(saveAs, QStringLiteral("Gem som")); // Qt's own dialogs speak Danish
     }
     EXPECT_EQ(QApplication::windowIcon().availableSizes().value(0), QSize(32, 32));
+}
+
+// A run in which both file dialogs are opened and cancelled leaves the home as it was: Qt's
+// dialog history lives in a folder of the run and goes with it, and no folder for labels is
+// made. What an earlier run of a Qt program kept stays as it was.
+TEST(Startup, OpeningTheFileDialogsWritesNothingThatOutlivesTheRun) {
+    const QString userSettings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/QtProject.conf");
+    const QString labelFolder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Vobrin");
+    ASSERT_TRUE(userSettings.startsWith(QDir::tempPath())) << "the test's own home";
+    QTemporaryDir earlier;
+    {
+        QSettings before(QSettings::UserScope, QStringLiteral("QtProject"));
+        before.setValue(QStringLiteral("FileDialog/history"),
+                        QStringList{QUrl::fromLocalFile(earlier.path()).toString()});
+        before.setValue(QStringLiteral("FileDialog/lastVisited"),
+                        QUrl::fromLocalFile(earlier.path()).toString());
+    }
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray settingsBefore = bytesOf(userSettings);
+    ASSERT_NE(settingsBefore, QByteArray("(none)"));
+
+    QStringList folders;
+    QString runSettings;
+    const int code = app::Run(
+        [&](platform::QtPrinter& printer) {
+            auto form = std::make_unique<TForm1>(printer);
+            TForm1* raw = form.get();
+            auto* cancel = new QTimer(raw); // cancels each dialog once it shows
+            QObject::connect(cancel, &QTimer::timeout, raw, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible()) return;
+                folders << dialog->directory().absolutePath();
+                runSettings = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+                dialog->reject();
+            });
+            cancel->start(20);
+            QTimer::singleShot(50, raw, [raw] {
+                raw->Button5->click();
+                raw->Button8->click();
+                raw->close();
+            });
+            return form;
+        },
+        [](const QString&, const QString&) { FAIL() << "no start-up failure expected"; });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folders, QStringList({QDir::homePath(), QDir::homePath()})); // no folder for labels yet
+    EXPECT_FALSE(QFileInfo::exists(labelFolder));
+    EXPECT_EQ(bytesOf(userSettings), settingsBefore);
+    ASSERT_FALSE(runSettings.isEmpty());
+    EXPECT_NE(runSettings, userSettings);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(runSettings).absolutePath())) << runSettings.toStdString();
+    // After the run Qt's settings are where they were.
+    EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), userSettings);
 }
 
 // The program itself, started as a user starts it.

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,6 +76,46 @@ TEST_F(MemoTest, RowsFollowTheFontHeight) {
     memo.Font().SetHeight(9);
     EXPECT_LT(memo.Lines().Count(), before);
     EXPECT_EQ(memo.Text().size(), 121);
+}
+
+// The rows stand the label font's cell height apart on screen, as the printer canvas steps
+// them: 18, 15, 12 and 9 pixels for the four sizes, in both faces, across wraps and hard breaks.
+TEST_F(MemoTest, RowsAreTheCellHeightApart) {
+    memo.SetText(QStringLiteral(
+        "Et\r\n\r\nDenne linje er alt for lang til at stå på en enkelt række i editoren\r\nSlut"));
+    for (const char* face : {"Arial", "Times Roman"}) {
+        memo.Font().SetName(QString::fromLatin1(face));
+        for (int height : {18, 15, 12, 9}) {
+            memo.Font().SetHeight(height);
+            QTextCursor row(memo.document());
+            QList<int> tops{memo.cursorRect(row).top()};
+            while (row.movePosition(QTextCursor::Down))
+                tops << memo.cursorRect(row).top();
+            ASSERT_EQ(tops.size(), memo.Lines().Count()) << face << " " << height;
+            ASSERT_GE(tops.size(), 5);
+            for (qsizetype i = 1; i < tops.size(); ++i)
+                EXPECT_EQ(tops[i] - tops[i - 1], height) << face << " row " << i;
+        }
+    }
+    // As painted: the ink of four rows of "H" begins every cell height.
+    memo.Font().SetName(QStringLiteral("Arial"));
+    memo.SetText(QStringLiteral("H\r\nH\r\nH\r\nH"));
+    for (int height : {18, 15, 12, 9}) {
+        memo.Font().SetHeight(height);
+        const QImage shown = memo.viewport()->grab().toImage();
+        QList<int> inkTops;
+        bool inInk = false;
+        for (int y = 0; y < shown.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < shown.width() / 2 && !ink; ++x)
+                ink = qGray(shown.pixel(x, y)) < 128;
+            if (ink && !inInk) inkTops << y;
+            inInk = ink;
+        }
+        ASSERT_EQ(inkTops.size(), 4) << height;
+        for (qsizetype i = 1; i < inkTops.size(); ++i)
+            EXPECT_EQ(inkTops[i] - inkTops[i - 1], height) << "painted row " << i;
+    }
 }
 
 // The layout is lazy in Qt: rows far below the visible area must still be counted and read.

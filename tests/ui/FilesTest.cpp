@@ -148,6 +148,11 @@ TEST(QtFileDialog, SettingsAndRememberedName) {
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_TRUE(dialog.isSizeGripEnabled());
         EXPECT_EQ(dialog.nameFilters(), QStringList{"*.vbr;*.txt (*.vbr *.txt)"});
+        // The one entry the user sees reads as the filter text, without Qt's list of patterns.
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 1);
+        EXPECT_EQ(types->itemText(0), QStringLiteral("*.vbr;*.txt"));
         EXPECT_EQ(dialog.directory().absolutePath(), QDir(QDir::tempPath()).absolutePath());
         EXPECT_EQ(dialog.findChild<QLineEdit*>()->text(), QStringLiteral("vobrin"));
         EXPECT_EQ(dialog.acceptMode(), kind == platform::QtFileDialog::Kind::Open ? QFileDialog::AcceptOpen

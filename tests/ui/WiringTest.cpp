@@ -1,6 +1,8 @@
 // Every control and menu item by its effect.
 #include "FormFixture.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,18 +61,34 @@ TEST_F(FormTest, PrintButtonAndMenuItemPrintTheLabel) {
     EXPECT_EQ(PrintedCopiesOf("Etiket"), 2);
 }
 
-// Whichever way the print is given, the count prints within 1..250 and the field shows it.
+// Whichever way the print is given, the count prints within 1..250. The field keeps what was
+// typed unless the count was outside 1..250: that is then shown as it was printed.
 TEST_F(FormTest, PrintBringsTheCopyCountIntoRange) {
     ShowActive();
     form->Memo1->SetText(QStringLiteral("Etiket"));
-    const std::tuple<QString, int> rows[] = {{"0", 1}, {"999", 250}, {"-5", 1}, {"", 1}, {"7", 7}};
-    for (const auto& [typed, printed] : rows) {
-        form->SpinEdit1->Edit()->setFocus();
-        form->SpinEdit1->Edit()->setText(typed);
-        QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_U, Qt::AltModifier); // the focus stays in the field
-        EXPECT_EQ(PrintedCopiesOf("Etiket"), printed) << typed.toStdString();
-        EXPECT_EQ(form->SpinEdit1->Text(), QString::number(printed));
+    struct Row {
+        QString typed;
+        int printed;
+        QString shown;
+    };
+    const Row rows[] = {{"0", 1, "1"},   {"999", 250, "250"}, {"-5", 1, "1"},   {"", 1, ""},
+                        {"+7", 7, "+7"}, {"7", 7, "7"},       {"1.5", 1, "1.5"}};
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        // Alt+U: the focus stays in the field, and the command reads the count as typed.
+        {"Alt+U", [&] { QTest::keyClick(form->SpinEdit1->Edit(), Qt::Key_U, Qt::AltModifier); }},
+        // A click takes the focus to the button first, which bounds a count outside 1..250.
+        {"click", [&] { QTest::mouseClick(form->Button3, Qt::LeftButton); }},
+    };
+    for (const auto& [road, print] : roads) {
+        for (const Row& row : rows) {
+            form->SpinEdit1->Edit()->setFocus();
+            form->SpinEdit1->Edit()->setText(row.typed);
+            print();
+            EXPECT_EQ(PrintedCopiesOf("Etiket"), row.printed) << road << " " << row.typed.toStdString();
+            EXPECT_EQ(form->SpinEdit1->Text(), row.shown) << road << " " << row.typed.toStdString();
+        }
     }
+    EXPECT_EQ(printDialog->calls, 2 * static_cast<int>(std::size(rows)));
 }
 
 TEST_F(FormTest, ExitButtonAndMenuCloseTheWindow) {

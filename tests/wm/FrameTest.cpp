@@ -1,8 +1,8 @@
 // The window on a real X server under a window manager: its outer size, the frame included, is
 // 645 x 459, and it stands at the centre of the screen. The first tests run under openbox
-// (scripts/under-openbox.sh); the second on a display without one (under-openbox.sh --no-wm),
-// where it starts openbox itself once the window is shown; the last under twm, a manager that
-// frames the window but does not say how (no _NET_FRAME_EXTENTS).
+// (scripts/under-openbox.sh); the late-manager ones on a display without one (under-openbox.sh
+// --no-wm), where they start openbox themselves after the window is shown; the last under twm, a
+// manager that frames the window but does not say how (no _NET_FRAME_EXTENTS).
 // With VOBRIN_SCREENSHOT set, the first test saves the screen there as a picture.
 #include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
@@ -106,14 +106,15 @@ TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
 }
 
 // The window manager frames a window that is already shown, and leaves the window itself where
-// it stood; the window still learns of its frame and is placed again.
-TEST(AWindowManagerStartingLate, StillFramesAndCentresTheWindow) {
+// it stood; the window still learns of its frame and is placed again, however late the manager
+// comes (a session may start its programs seconds before its manager).
+void FramedAndCentredWhenTheManagerComesAfter(int ms) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     platform::QtPrinter printer;
     TForm1 form(printer);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(100);
+    QTest::qWait(ms);
     ASSERT_FALSE(Framed(form)) << "the display already has a window manager";
     QProcess openbox;
     openbox.start(QStringLiteral("openbox"), {});
@@ -145,6 +146,14 @@ TEST(UnderAManagerWithoutFrameExtents, MenusOpenUnderTheirTitles) {
     EXPECT_FALSE(HasFrameExtents(form));
     QTest::qWait(2500); // the window's own placing is over by then
     ExpectMenusUnderTheirTitles(form);
+}
+
+TEST(AWindowManagerStartingLate, StillFramesAndCentresTheWindow) {
+    FramedAndCentredWhenTheManagerComesAfter(100);
+}
+
+TEST(AWindowManagerStartingLate, SecondsLaterStillFramesAndCentresTheWindow) {
+    FramedAndCentredWhenTheManagerComesAfter(2500);
 }
 
 } // namespace
