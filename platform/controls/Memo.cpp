@@ -87,11 +87,11 @@ public:
 };
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    InstallAccessibleControls(); // before anything asks for the editor's accessible interface
     auto* text = new QTextDocument(this);
     rowLayout_ = new CellRowLayout(text);
     text->setDocumentLayout(rowLayout_);
     setDocument(text);
-    InstallAccessibleControls();
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // No scroll bars: a bar that came and went would narrow the text and move every wrap point.
