@@ -222,8 +222,8 @@ Command ParseArguments(const QStringList& arguments) {
         options.encoding = known->encoding;
     }
     if (parser.isSet(QStringLiteral("paper"))) {
-        options.paper = value("paper");
-        if (options.paper.trimmed().isEmpty())
+        options.paper = value("paper").trimmed(); // blanks around it, as around a number
+        if (options.paper.isEmpty())
             return UsageError(QStringLiteral("tilvalget --paper kræver et papirformat"));
     }
     if (parser.isSet(QStringLiteral("output"))) {

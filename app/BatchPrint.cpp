@@ -21,14 +21,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace app::batch {
 
 namespace {
 const QString kProgram = QStringLiteral("vobrin-batch");
-// "-" as a file name: standard input for the label, standard output for the PDF.
+// "-" as a file name: standard input for the label, standard output for the PDF, which is
+// written through the program's own descriptor, where the shell left it.
 const QString kStandardStream = QStringLiteral("-");
+const QString kStandardOutput = QStringLiteral("/proc/self/fd/1");
 
 // Writes all of a text to standard output, or says why it could not.
 bool WriteOut(const QString& text, QTextStream& errors) {
@@ -151,8 +154,12 @@ int Print(const Options& options, QTextStream& errors) {
         if (fit.onPage < fit.copies) errors << kProgram << ": " << print::FitSentence(fit) << Qt::endl;
         return 0;
     } catch (const platform::EPrinter& failure) {
-        errors << kProgram << ": " << (destination.isEmpty() ? QString() : destination + QStringLiteral(": "))
-               << failure.Message() << Qt::endl;
+        // A queue's failure is named by the queue; a file's failure names the file itself.
+        QString message = failure.Message();
+        if (options.pdfFile == kStandardStream) message.replace(kStandardOutput, kStandardStream);
+        const bool named = !options.pdfFile.isEmpty() || destination.isEmpty();
+        errors << kProgram << ": " << (named ? QString() : destination + QStringLiteral(": ")) << message
+               << Qt::endl;
     } catch (...) {
         errors << kProgram << ": " << platform::Describe(std::current_exception()).message << Qt::endl;
     }
@@ -176,6 +183,11 @@ int Main(int argc, char** argv) {
         return 2;
     case Command::Kind::Print:
         break;
+    }
+    // Standard output may be closed ("-o - >&-"): its number would then soon name a file of Qt's.
+    if (command.options.pdfFile == kStandardStream && ::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        errors << kProgram << ": -: " << QString::fromLocal8Bit(std::strerror(EBADF)) << Qt::endl;
+        return 1;
     }
     // No display is needed, nor used when there is one (a stale DISPLAY from ssh or cron would
     // end the run): Qt draws offscreen unless the user chose a platform.

@@ -19,7 +19,8 @@ if [ -z "$own_home" ]; then
     own_home=$(mktemp -d)
     trap 'rm -rf "$own_home"' EXIT
 fi
-HOME=$own_home "$1" &
+# In a process group of its own, so that giving up stops all of it (a build the command runs too).
+HOME=$own_home setsid "$1" &
 program=$!
 window=
 for _ in $(seq $((wait * 10))); do
@@ -29,7 +30,7 @@ for _ in $(seq $((wait * 10))); do
     sleep 0.1
 done
 if [ -z "$window" ]; then
-    kill $program 2>/dev/null || true
+    kill -- -$program 2>/dev/null || true
     echo "start-and-close: $1 showed no window" >&2
     exit 1
 fi
@@ -40,7 +41,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 if kill -0 $program 2>/dev/null; then
-    kill $program
+    kill -- -$program
     echo "start-and-close: $1 did not end when its window was closed" >&2
     exit 1
 fi

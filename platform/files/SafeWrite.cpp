@@ -4,8 +4,10 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,13 +28,16 @@ Fault WriteFailed(int error) {
     return WriteFault{WriteFault::Stage::Write, error};
 }
 
-// Where the content goes. A plain file and a new one are replaced as a whole; anything else
-// (a pipe, a terminal, a descriptor's link in /proc) is written in order as it stands.
+// Where the content goes. A plain file and a new one are replaced as a whole; a pipe, a
+// terminal or anything else in /proc is written in order as it stands; one of this process's
+// own descriptors (/dev/stdout, /dev/fd/1, /proc/self/fd/1) is written through that descriptor,
+// where it stands, as a shell's redirection left it (appending, a socket, a pipe).
 struct Target {
-    enum class Kind { New, Plain, Direct };
+    enum class Kind { New, Plain, Direct, Descriptor };
     Kind kind = Kind::New;
     QByteArray path;
     struct stat info {};
+    int descriptor = -1;
 };
 
 QByteArray FolderOf(const QByteArray& path) {
@@ -41,12 +46,40 @@ QByteArray FolderOf(const QByteArray& path) {
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
+// The path with its folder made canonical (links in it followed, "." and ".." gone), so that a
+// path into /proc is known whatever way it was named; as it is when the folder does not exist.
+QByteArray WithCanonicalFolder(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    char* folder = ::realpath(FolderOf(path).constData(), nullptr);
+    if (!folder) return path;
+    QByteArray canonical(folder);
+    std::free(folder);
+    if (!canonical.endsWith('/')) canonical += '/';
+    return canonical + path.mid(slash + 1);
+}
+
+// This process's descriptor that a path in /proc names, or -1.
+int OwnDescriptor(const QByteArray& path) {
+    const QList<QByteArray> parts = path.split('/'); // "", "proc", pid, "fd", number
+    if (parts.size() != 5 || parts[1] != "proc" || parts[3] != "fd") return -1;
+    if (parts[2] != "self" && parts[2] != "thread-self" && parts[2] != QByteArray::number(::getpid()))
+        return -1;
+    bool number = false;
+    const int fd = parts[4].toInt(&number);
+    return number && fd >= 0 ? fd : -1;
+}
+
 // Follows symbolic links to the file they name, as cp does; a dangling link leads to the new
-// file it names. A descriptor's link (/dev/stdout leads to /proc/self/fd/1) is not followed
-// further: its target is an open file, a pipe or a terminal, written as it stands.
+// file it names. A link into /proc is not followed further: its target is an open file, a pipe,
+// a socket or a terminal, written as it stands.
 Fault Resolve(QByteArray path, Target& out) {
     if (path.isEmpty()) return OpenFault(ENOENT);
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        path = WithCanonicalFolder(path);
+        if (const int fd = OwnDescriptor(path); fd >= 0) {
+            out = {Target::Kind::Descriptor, path, {}, fd};
+            return {};
+        }
         if (path.startsWith("/proc/")) {
             out = {Target::Kind::Direct, path, {}};
             return {};
@@ -82,6 +115,10 @@ int WriteRefusal(const QByteArray& path, const struct stat& info, int mode) {
 
 // The checks that come before any content: the read-only mark on the file and its folder.
 Fault CheckReplaceable(const Target& target) {
+    if (target.kind == Target::Kind::Descriptor) {
+        const int flags = ::fcntl(target.descriptor, F_GETFL);
+        return flags != -1 && (flags & O_ACCMODE) != O_RDONLY ? Fault() : OpenFault(EBADF);
+    }
     if (target.kind == Target::Kind::Direct) {
         return ::access(target.path.constData(), W_OK) == 0 ? Fault() : OpenFault(errno);
     }
@@ -117,6 +154,12 @@ Fault WriteAll(int fd, const QByteArray& bytes) {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A descriptor another program made non-blocking: wait until it takes more.
+            pollfd ready{fd, POLLOUT, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
         if (n < 0) return WriteFailed(errno);
         if (n == 0) return WriteFailed(EIO);
         done += n;
@@ -196,6 +239,17 @@ private:
     QByteArray name_;
 };
 
+// Locks the file to be replaced, as other programs that lock the same way expect: while it is
+// replaced, they may not touch it. Refused only when another holds a lock; where the file
+// system takes no locks (some network file systems), the file is replaced without one.
+Fault LockForReplacing(const QByteArray& path, FileHandle& held) {
+    // Open for writing: network file systems lock only what is open for writing.
+    held = FileHandle(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!held) return OpenFault(errno);
+    if (::flock(held.Fd(), LOCK_EX | LOCK_NB) == 0) return {};
+    return errno == EWOULDBLOCK || errno == EINTR ? OpenFault(errno) : Fault();
+}
+
 void SyncFolder(const QByteArray& folder) {
     const FileHandle handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle) ::fsync(handle.Fd());
@@ -205,9 +259,7 @@ Fault Replace(const Target& target, const QByteArray& bytes) {
     // Other programs that lock the file the same way may not touch it while it is replaced.
     FileHandle old;
     if (target.kind == Target::Kind::Plain) {
-        old = FileHandle(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (!old) return OpenFault(errno);
-        if (::flock(old.Fd(), LOCK_EX | LOCK_NB) != 0) return OpenFault(errno);
+        if (Fault fault = LockForReplacing(target.path, old)) return fault;
     }
     const QByteArray folder = FolderOf(target.path);
     NewContent content;
@@ -241,6 +293,15 @@ Fault WriteDirect(const Target& target, const QByteArray& bytes) {
     return {};
 }
 
+// Written where the descriptor stands, as the program's own output: nothing is truncated or
+// reopened, so an appending file, a socket or a pipe takes it as any other output.
+Fault WriteToDescriptor(int fd, const QByteArray& bytes) {
+    if (Fault fault = WriteAll(fd, bytes)) return fault;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) != 0) return WriteFailed(errno);
+    return {};
+}
+
 } // namespace
 
 QString WriteFault::Cause() const {
@@ -251,11 +312,8 @@ std::optional<WriteFault> CheckWritable(const QString& fileName) {
     Target target;
     if (Fault fault = Resolve(EncodeFileName(fileName), target)) return fault;
     if (Fault fault = CheckReplaceable(target)) return fault;
-    if (target.kind == Target::Kind::Plain) {
-        const FileHandle old(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (!old) return OpenFault(errno);
-        if (::flock(old.Fd(), LOCK_EX | LOCK_NB) != 0) return OpenFault(errno);
-    }
+    FileHandle old;
+    if (target.kind == Target::Kind::Plain) return LockForReplacing(target.path, old);
     return {};
 }
 
@@ -263,7 +321,16 @@ std::optional<WriteFault> WriteFileSafely(const QString& fileName, const QByteAr
     Target target;
     if (Fault fault = Resolve(EncodeFileName(fileName), target)) return fault;
     if (Fault fault = CheckReplaceable(target)) return fault;
-    return target.kind == Target::Kind::Direct ? WriteDirect(target, bytes) : Replace(target, bytes);
+    switch (target.kind) {
+    case Target::Kind::Descriptor:
+        return WriteToDescriptor(target.descriptor, bytes);
+    case Target::Kind::Direct:
+        return WriteDirect(target, bytes);
+    case Target::Kind::New:
+    case Target::Kind::Plain:
+        break;
+    }
+    return Replace(target, bytes);
 }
 
 QString UnnamedFile::ProcPath() const {

@@ -22,8 +22,10 @@ constexpr int kEventIntervalMs = 50;
     throw EPrinter(QStringLiteral("Printer selected is not valid"));
 }
 
-[[noreturn]] void Fails(const WriteFault& fault) {
-    throw EPrinter(fault.Cause());
+// A failed write of the spool file gives its cause; of a file the user named, the name too:
+// "out.pdf: No such file or directory".
+[[noreturn]] void Fails(const WriteFault& fault, const QString& fileName = QString()) {
+    throw EPrinter(fileName.isEmpty() ? fault.Cause() : fileName + QStringLiteral(": ") + fault.Cause());
 }
 
 // A queue's name without the instance Qt may add ("queue/instance").
@@ -46,7 +48,8 @@ QtPrinter::QtPrinter() {
 void QtPrinter::CheckPrintable() const {
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
         // Refused at once, with its cause, before anything is drawn; the rules are the label saves'.
-        if (const auto fault = CheckWritable(printer_.outputFileName())) Fails(*fault);
+        if (const auto fault = CheckWritable(printer_.outputFileName()))
+            Fails(*fault, printer_.outputFileName());
     } else {
         // Given an unknown name, Qt would quietly print on another queue.
         const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
@@ -95,7 +98,8 @@ void QtPrinter::BeginDoc() {
 void QtPrinter::Deliver(PageDrawing page) {
     const QByteArray pdf = PageAsPdf(page);
     if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        if (const auto fault = WriteFileSafely(printer_.outputFileName(), pdf)) Fails(*fault);
+        if (const auto fault = WriteFileSafely(printer_.outputFileName(), pdf))
+            Fails(*fault, printer_.outputFileName());
         return;
     }
     // The queue reads the complete file through its descriptor: it has no name to leave behind.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,8 +120,7 @@ struct Outcome {
 // One road by which the program writes a file.
 struct Road {
     const char* name;
-    bool pdf;         // it writes a PDF, and names a failure by its cause; else a label's bytes
-    bool namesFile;   // an open failure is "Cannot create file <target>"
+    bool pdf;         // it writes a PDF and a failure is "<target>: <cause>"; else a label's bytes
     QString fileName; // where it writes, inside the test's folder
     std::function<Outcome(const QString& target, Fault fault)> write;
 };
@@ -147,24 +147,24 @@ protected:
     RealFaults() {
         Put(label_.filePath(QStringLiteral("label.vbr")), platform::ToWindows1252(LabelText()));
         roads_ = {
-            {"label save", false, true, QStringLiteral("label.vbr"),
+            {"label save", false, QStringLiteral("label.vbr"),
              [this](const QString& target, Fault fault) {
                  return InProcess(fault, Caught(), [&] {
                      return MessageOf([&] { label::SaveLabelFile(target, LabelText()); });
                  });
              }},
-            {"standard save", false, true, QStringLiteral("Vobrin/standard.vbr"),
+            {"standard save", false, QStringLiteral("Vobrin/standard.vbr"),
              [this](const QString& target, Fault fault) {
                  // The standard label lives in the XDG data folder: here, the test's folder.
                  qputenv("XDG_DATA_HOME", QFile::encodeName(QFileInfo(target).absolutePath() + "/.."));
                  return InProcess(fault, Caught(),
                                   [&] { return MessageOf([&] { label::SaveStandardLabel(LabelText()); }); });
              }},
-            {"PDF from the window", true, false, QStringLiteral("sheet.pdf"),
+            {"PDF from the window", true, QStringLiteral("sheet.pdf"),
              [this](const QString& target, Fault fault) {
                  return InProcess(fault, Caught(), [&] { return PrintFromWindow(target); });
              }},
-            {"PDF from vobrin-batch", true, false, QStringLiteral("sheet.pdf"),
+            {"PDF from vobrin-batch", true, QStringLiteral("sheet.pdf"),
              [this](const QString& target, Fault fault) { return PrintFromBatch(target, fault); }},
         };
     }
@@ -195,7 +195,7 @@ protected:
                     {QStringLiteral("-o"), target, label_.filePath(QStringLiteral("label.vbr"))});
         EXPECT_TRUE(batch.waitForFinished(60000));
         const QString err = QString::fromUtf8(batch.readAllStandardError()).trimmed();
-        const QString prefix = QStringLiteral("vobrin-batch: %1: ").arg(target);
+        const QString prefix = QStringLiteral("vobrin-batch: ");
         EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit) << "ended by a signal";
         if (batch.exitCode() == 0) return {QString(), batch.readAllStandardOutput()};
         return {err.startsWith(prefix) ? err.mid(prefix.size()) : err, batch.readAllStandardOutput()};
@@ -255,7 +255,7 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
                 QDir(QFileInfo(target).absolutePath())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
             const Outcome outcome = road.write(target, f.fault);
-            const QString expected = road.pdf          ? QString::fromUtf8(f.pdfFailure)
+            const QString expected = road.pdf          ? target + ": " + QString::fromUtf8(f.pdfFailure)
                                      : *f.labelFailure ? QString::fromUtf8(f.labelFailure)
                                                        : QStringLiteral("Cannot create file ") + target;
             EXPECT_EQ(outcome.failure, expected);
@@ -437,6 +437,55 @@ TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
     EXPECT_TRUE(IsPdf(batch.readAllStandardOutput()));
+
+    // Standard output as a shell leaves it: appended to, a pipe, a socket, named as /dev/fd/1 or
+    // by a relative link into /proc. The PDF is written where the output stands, nothing
+    // before it lost.
+    QTemporaryDir dir;
+    const QString relativeLink =
+        QString(QDir(dir.path()).absolutePath().count(QLatin1Char('/')), QLatin1Char('x'))
+            .replace(QLatin1Char('x'), QStringLiteral("../")) +
+        QStringLiteral("proc/self/fd/1");
+    ASSERT_TRUE(QFile::link(relativeLink, dir.filePath(QStringLiteral("out-link"))));
+    const struct {
+        const char* name;
+        const char* script; // $0 the program, $1 the label, $2 the folder
+        QByteArray before;  // what stands in the output before the PDF
+    } outputs[] = {
+        {"-o - appended to a file", "{ echo header; \"$0\" -o - \"$1\"; } > \"$2/out\"", "header\n"},
+        {"-o /dev/fd/1 into a pipe", "\"$0\" -o /dev/fd/1 \"$1\" | cat > \"$2/out\"", ""},
+        {"relative link to /proc/self/fd/1", "\"$0\" -o \"$2/out-link\" \"$1\" > \"$2/out\"", ""},
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.name);
+        QFile::remove(dir.filePath(QStringLiteral("out")));
+        batch.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(output.script),
+                                                QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                                                label_.filePath(QStringLiteral("label.vbr")), dir.path()});
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+        const QByteArray written = Bytes(dir.filePath(QStringLiteral("out")));
+        EXPECT_TRUE(written.startsWith(output.before));
+        EXPECT_TRUE(IsPdf(written.mid(output.before.size()))) << written.left(40).toStdString();
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("out-link"))).isSymLink());
+    }
+
+    // A socket, as a service manager or a script runner hands it over.
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    batch.setChildProcessModifier([&] { ::dup2(ends[1], STDOUT_FILENO); });
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                {QStringLiteral("-o"), QStringLiteral("-"), label_.filePath(QStringLiteral("label.vbr"))});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    ::close(ends[1]);
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QByteArray fromSocket;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+        fromSocket.append(chunk, n);
+    ::close(ends[0]);
+    EXPECT_TRUE(IsPdf(fromSocket));
+    batch.setChildProcessModifier({});
 
     const QString label = label_.filePath(QStringLiteral("label.vbr"));
     const QString link = label_.filePath(QStringLiteral("link.vbr"));

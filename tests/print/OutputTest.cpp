@@ -74,7 +74,7 @@ TEST_F(OutputTest, PdfThatCannotBeWrittenWholeIsAnErrorAndKeepsTheOldFile) {
         const FileSizeLimit full(1024);
         message = PrintError();
     }
-    EXPECT_EQ(message, QStringLiteral("File too large"));
+    EXPECT_EQ(message, PathOf("sheet.pdf") + QStringLiteral(": File too large"));
     EXPECT_EQ(Bytes(PathOf("sheet.pdf")), QByteArray("the old sheet"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"sheet.pdf"});
     EXPECT_FALSE(printer.Printing());
@@ -91,12 +91,12 @@ TEST_F(OutputTest, ReadOnlyPdfTargetIsNotReplaced) {
     printer.Device().setOutputFileName(PathOf("kept.pdf"));
     Put(PathOf("kept.pdf"), "kept");
     QFile::setPermissions(PathOf("kept.pdf"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    EXPECT_EQ(PrintError(), QStringLiteral("Permission denied"));
+    EXPECT_EQ(PrintError(), PathOf("kept.pdf") + QStringLiteral(": Permission denied"));
     EXPECT_EQ(Bytes(PathOf("kept.pdf")), QByteArray("kept"));
 
     ASSERT_EQ(mkfifo(PathOf("fifo.pdf").toLocal8Bit().constData(), 0644), 0);
     printer.Device().setOutputFileName(PathOf("fifo.pdf"));
-    EXPECT_EQ(PrintError(), QStringLiteral("No such device or address")); // no reader: refused at once
+    EXPECT_EQ(PrintError(), PathOf("fifo.pdf") + QStringLiteral(": No such device or address")); // no reader
 }
 
 // The tests' held queue keeps its jobs stopped, so what was sent can be read back.

@@ -107,7 +107,8 @@ TEST_F(FormTest, ExitButtonAndMenuCloseTheWindow) {
 TEST_F(FormTest, FailureGoesToTheErrorBoxAndTheWindowStaysUsable) {
     printer.Device().setOutputFileName(PathOf("no-such-folder/sheet.pdf"));
     form->Button3->click();
-    EXPECT_EQ(errors, QStringList{"Vobrin|No such file or directory."});
+    EXPECT_EQ(errors,
+              QStringList{"Vobrin|" + PathOf("no-such-folder/sheet.pdf") + ": No such file or directory."});
     printer.Device().setOutputFileName(PathOf("sheet.pdf"));
     form->Button3->click();
     EXPECT_EQ(errors.size(), 1);
