@@ -94,12 +94,21 @@ void ExpectFramedCentred(const QWidget& form) {
     EXPECT_NEAR(form.frameGeometry().center().y(), screen.center().y(), 1);
 }
 
+// The window shown on the X server, as a user starts it.
+struct ShownWindow {
+    platform::QtPrinter printer;
+    TForm1 form{printer};
+    bool Show() {
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+};
+
 TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    platform::QtPrinter printer;
-    TForm1 form(printer);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ShownWindow window;
+    ASSERT_TRUE(window.Show());
+    TForm1& form = window.form;
     ExpectFramedCentred(form);
     if (const QString shot = qEnvironmentVariable("VOBRIN_SCREENSHOT"); !shot.isEmpty())
         form.screen()->grabWindow(0).copy(form.frameGeometry().adjusted(-8, -8, 8, 8)).save(shot);
@@ -110,10 +119,9 @@ TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
 // comes (a session may start its programs seconds before its manager).
 void FramedAndCentredWhenTheManagerComesAfter(int ms) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    platform::QtPrinter printer;
-    TForm1 form(printer);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ShownWindow window;
+    ASSERT_TRUE(window.Show());
+    TForm1& form = window.form;
     QTest::qWait(ms);
     ASSERT_FALSE(Framed(form)) << "the display already has a window manager";
     QProcess openbox;
@@ -126,10 +134,9 @@ void FramedAndCentredWhenTheManagerComesAfter(int ms) {
 
 TEST(UnderAWindowManager, MenusOpenUnderTheirTitles) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    platform::QtPrinter printer;
-    TForm1 form(printer);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ShownWindow window;
+    ASSERT_TRUE(window.Show());
+    TForm1& form = window.form;
     ExpectFramedCentred(form);
     ExpectMenusUnderTheirTitles(form);
 }
@@ -138,10 +145,9 @@ TEST(UnderAWindowManager, MenusOpenUnderTheirTitles) {
 // know the frame, and must not lead Qt to open the menus elsewhere than under their titles.
 TEST(UnderAManagerWithoutFrameExtents, MenusOpenUnderTheirTitles) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    platform::QtPrinter printer;
-    TForm1 form(printer);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ShownWindow window;
+    ASSERT_TRUE(window.Show());
+    TForm1& form = window.form;
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reparented(form); }, 5000)) << "no window manager frame";
     EXPECT_FALSE(HasFrameExtents(form));
     QTest::qWait(2500); // the window's own placing is over by then
