@@ -69,7 +69,7 @@ QString ReadLabel(int fd, qsizetype maxLength) {
 
 QString LoadLabelFile(const QString& fileName, qsizetype maxLength) {
     const platform::FileHandle file = platform::OpenRegularFile(fileName);
-    if (!platform::LockFile(file, false)) CannotOpen(fileName);
+    if (!platform::LockForReading(file)) CannotOpen(fileName);
     return ReadLabel(file.Fd(), maxLength);
 }
 

@@ -1,21 +1,14 @@
 #include "Files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-// A folder without its owner's write permission is read-only, also to root.
-bool IsReadOnly(const QFileInfo& info) {
-    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
-}
-} // namespace
 
 namespace {
 // The length of the valid UTF-8 sequence at `at` and its code point, or 0.
@@ -94,8 +87,15 @@ FileHandle OpenRegularFile(const QString& fileName) {
     return file;
 }
 
-bool LockFile(const FileHandle& file, bool exclusive) {
-    return file && ::flock(file.Fd(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+bool LockForReading(const FileHandle& file) {
+    return file && ::flock(file.Fd(), LOCK_SH | LOCK_NB) == 0;
+}
+
+int WriteRefusal(const QByteArray& path, int access) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) return errno;
+    if (!(info.st_mode & S_IWUSR)) return EACCES;
+    return ::access(path.constData(), access) == 0 ? 0 : errno;
 }
 
 bool MakeFolder(const QString& path) {
@@ -103,7 +103,9 @@ bool MakeFolder(const QString& path) {
     QString existing = folder;
     while (!QFileInfo(existing).exists())
         existing = QFileInfo(existing).absolutePath();
-    if (!QFileInfo(existing).isDir() || (existing != folder && IsReadOnly(QFileInfo(existing)))) return false;
+    if (!QFileInfo(existing).isDir() ||
+        (existing != folder && WriteRefusal(EncodeFileName(existing), W_OK | X_OK) != 0))
+        return false;
     return QDir().mkpath(folder);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Plain-file access: an open descriptor that closes itself, opening a file to read without
-// waiting on anything that is not a plain file, locks, and making the label folder.
+// Plain-file access: file names as bytes, an open descriptor that closes itself, opening a file
+// to read without waiting on anything that is not a plain file, the reader's lock, the read-only
+// mark, and making the label folder.
 
 #include <QString>
 #include <utility>
@@ -34,9 +35,14 @@ private:
 // current directory.
 FileHandle OpenRegularFile(const QString& fileName);
 
-// Takes a lock other programs that lock the same way respect (shared to read, exclusive to
-// write); false at once when another holds a lock in the way.
-bool LockFile(const FileHandle& file, bool exclusive);
+// Takes the shared lock of a reader, which other programs that lock the same way respect;
+// false at once when another holds the file locked for writing.
+bool LockForReading(const FileHandle& file);
+
+// Why the file or folder at `path` may not be written (`access` as for access(2)), or 0. One
+// without its owner's write permission is read-only, also to root: the mark protects a label or
+// a printed sheet from being replaced by mistake.
+int WriteRefusal(const QByteArray& path, int access);
 
 // Creates a folder and any missing folders above it. Fails when the nearest folder that exists
 // is read-only, whoever runs the program, or when any step cannot be made.

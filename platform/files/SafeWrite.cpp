@@ -1,6 +1,6 @@
 #include "SafeWrite.h"
 
-#include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <csignal>
@@ -105,14 +105,6 @@ Fault Resolve(QByteArray path, Target& out) {
     return OpenFault(ELOOP);
 }
 
-// Why a file or folder may not be written, or 0. One without its owner's write permission is
-// read-only, also to root: the mark protects a label or a printed sheet from being replaced by
-// mistake.
-int WriteRefusal(const QByteArray& path, const struct stat& info, int mode) {
-    if (!(info.st_mode & S_IWUSR)) return EACCES;
-    return ::access(path.constData(), mode) == 0 ? 0 : errno;
-}
-
 // The checks that come before any content: the read-only mark on the file and its folder.
 Fault CheckReplaceable(const Target& target) {
     if (target.kind == Target::Kind::Descriptor) {
@@ -122,13 +114,9 @@ Fault CheckReplaceable(const Target& target) {
     if (target.kind == Target::Kind::Direct) {
         return ::access(target.path.constData(), W_OK) == 0 ? Fault() : OpenFault(errno);
     }
-    const QByteArray folder = FolderOf(target.path);
-    struct stat info {};
-    if (::stat(folder.constData(), &info) != 0) return OpenFault(errno);
-    if (!S_ISDIR(info.st_mode)) return OpenFault(ENOTDIR);
-    if (const int error = WriteRefusal(folder, info, W_OK | X_OK)) return OpenFault(error);
+    if (const int error = WriteRefusal(FolderOf(target.path), W_OK | X_OK)) return OpenFault(error);
     if (target.kind == Target::Kind::Plain) {
-        if (const int error = WriteRefusal(target.path, target.info, W_OK)) return OpenFault(error);
+        if (const int error = WriteRefusal(target.path, W_OK)) return OpenFault(error);
     }
     return {};
 }
@@ -256,7 +244,6 @@ void SyncFolder(const QByteArray& folder) {
 }
 
 Fault Replace(const Target& target, const QByteArray& bytes) {
-    // Other programs that lock the file the same way may not touch it while it is replaced.
     FileHandle old;
     if (target.kind == Target::Kind::Plain) {
         if (Fault fault = LockForReplacing(target.path, old)) return fault;
@@ -281,18 +268,6 @@ Fault Replace(const Target& target, const QByteArray& bytes) {
     return {};
 }
 
-Fault WriteDirect(const Target& target, const QByteArray& bytes) {
-    FileHandle file(::open(target.path.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file) return OpenFault(errno);
-    // Non-blocking only to refuse a FIFO without a reader at once; the writes wait as usual.
-    ::fcntl(file.Fd(), F_SETFL, ::fcntl(file.Fd(), F_GETFL) & ~O_NONBLOCK);
-    if (Fault fault = WriteAll(file.Fd(), bytes)) return fault;
-    struct stat info {};
-    if (::fstat(file.Fd(), &info) == 0 && S_ISREG(info.st_mode) && ::fsync(file.Fd()) != 0)
-        return WriteFailed(errno);
-    return {};
-}
-
 // Written where the descriptor stands, as the program's own output: nothing is truncated or
 // reopened, so an appending file, a socket or a pipe takes it as any other output.
 Fault WriteToDescriptor(int fd, const QByteArray& bytes) {
@@ -300,6 +275,15 @@ Fault WriteToDescriptor(int fd, const QByteArray& bytes) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) != 0) return WriteFailed(errno);
     return {};
+}
+
+Fault WriteDirect(const Target& target, const QByteArray& bytes) {
+    const FileHandle file(
+        ::open(target.path.constData(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file) return OpenFault(errno);
+    // Non-blocking only to refuse a FIFO without a reader at once; the writes wait as usual.
+    ::fcntl(file.Fd(), F_SETFL, ::fcntl(file.Fd(), F_GETFL) & ~O_NONBLOCK);
+    return WriteToDescriptor(file.Fd(), bytes);
 }
 
 } // namespace
@@ -348,8 +332,8 @@ std::optional<WriteFault> WriteUnnamedFile(const QString& folder, const QByteArr
 }
 
 bool SameFile(const QString& a, const QString& b) {
-    struct stat first {
-    }, second{};
+    struct stat first {};
+    struct stat second {};
     return ::stat(EncodeFileName(a).constData(), &first) == 0 &&
            ::stat(EncodeFileName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
