@@ -16,7 +16,6 @@
 #include "print/PrintCommand.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
@@ -64,9 +63,7 @@ QString LabelText(const Options& options, QTextStream& errors) {
             << Qt::endl;
     return text;
 }
-} // namespace
 
-namespace {
 void ApplyFont(platform::TFont& font, const Options& options) {
     options.face->set(font);
     label::SetSizePkt(font, options.pkt);
@@ -82,7 +79,6 @@ void ApplyFont(platform::TFont& font, const Options& options) {
         break;
     }
 }
-
 } // namespace
 
 int Print(const Options& options, QTextStream& errors) {
@@ -132,8 +128,8 @@ int Print(const Options& options, QTextStream& errors) {
         } else {
             printer.Device().setOutputFormat(QPrinter::PdfFormat);
             // Standard output is written as it stands, a pipe, a terminal or a file.
-            printer.Device().setOutputFileName(
-                destination == kStandardStream ? QStringLiteral("/proc/self/fd/1") : destination);
+            printer.Device().setOutputFileName(destination == kStandardStream ? kStandardOutput
+                                                                              : destination);
             printer.Device().setPageSize(
                 platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)
                     ->PageSize());
