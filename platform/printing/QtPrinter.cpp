@@ -51,11 +51,15 @@ void QtPrinter::CheckPrintable() const {
         if (const auto fault = CheckWritable(printer_.outputFileName()))
             Fails(*fault, printer_.outputFileName());
     } else {
-        // Given an unknown name, Qt would quietly print on another queue.
-        const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
-        if (!queue) PrinterNotValid();
-        queueResolution_ = JobResolutionFor(queue->resolutions);
+        TakeQueueResolution();
     }
+}
+
+void QtPrinter::TakeQueueResolution() const {
+    // Given an unknown name, Qt would quietly print on another queue.
+    const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
+    if (!queue) PrinterNotValid();
+    queueResolution_ = JobResolutionFor(queue->resolutions);
 }
 
 void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
@@ -73,10 +77,7 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
 
 void QtPrinter::TakeDialogChoice() {
     // Qt's dialog itself gives a newly chosen queue its default paper and printable area.
-    if (printer_.outputFormat() != QPrinter::NativeFormat) return;
-    const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
-    if (!queue) PrinterNotValid();
-    queueResolution_ = JobResolutionFor(queue->resolutions);
+    if (printer_.outputFormat() == QPrinter::NativeFormat) TakeQueueResolution();
 }
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {

@@ -30,6 +30,9 @@ public:
 
 private:
     void CheckPrintable() const override;
+    // Asks CUPS for the chosen queue and takes its job resolution; "Printer selected is not
+    // valid" when there is no such queue or the server does not answer.
+    void TakeQueueResolution() const;
     // Lets the window repaint and take commands while a page is drawn.
     void Idle() override;
     void Deliver(PageDrawing page) override;
