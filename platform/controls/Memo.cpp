@@ -39,9 +39,7 @@ int StoredLength(const QString& text) {
 // Whether every character of a text can be stored in a label file and read back as it was: it
 // has a Windows-1252 byte, and it is not NUL, where a load stops. Line breaks are CR and LF.
 bool Storable(const QString& text) {
-    for (QChar ch : text)
-        if (ch.isNull() || !CharToWindows1252(ch)) return false;
-    return true;
+    return IsWindows1252(text) && !text.contains(QChar::Null);
 }
 
 // A typed key's text: a control character in it is a command (Ctrl+A) that the editor acts on

@@ -15,7 +15,8 @@ bool IsWindows1252(const QString& text);
 
 QString FromWindows1252(const QByteArray& bytes);
 // Characters outside Windows-1252 have no byte; the editor never holds them, so callers
-// only pass text that IsWindows1252 accepts. Any such character becomes '?'.
+// only pass text that IsWindows1252 accepts. One that gets in anyway stops a debug build and
+// becomes '?' in a release build.
 QByteArray ToWindows1252(const QString& text);
 
 } // namespace platform
