@@ -7,16 +7,12 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintEngine>
 #include <QRadioButton>
 #include <QTimer>
 
 namespace platform {
 
 namespace {
-// The printer's own options from the dialog's properties page, as Qt's CUPS engine keeps them.
-constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
 // Everything of the printer that Qt's dialog may change, to be put back when it is cancelled.
 struct PrinterChoices {
     explicit PrinterChoices(QPrinter& printer)
@@ -25,7 +21,7 @@ struct PrinterChoices {
           duplex(printer.duplex()), colour(printer.colorMode()), order(printer.pageOrder()),
           range(printer.printRange()), fromPage(printer.fromPage()), toPage(printer.toPage()),
           resolution(printer.resolution()), docName(printer.docName()),
-          cupsOptions(printer.printEngine()->property(kCupsOptions)) {}
+          cupsOptions(printer.printEngine()->property(kCupsOptionsProperty)) {}
 
     void Restore(QPrinter& printer) const {
         printer.setOutputFormat(format);
@@ -45,7 +41,7 @@ struct PrinterChoices {
         printer.setFromTo(fromPage, toPage);
         printer.setResolution(resolution);
         printer.setDocName(docName);
-        printer.printEngine()->setProperty(kCupsOptions, cupsOptions);
+        printer.printEngine()->setProperty(kCupsOptionsProperty, cupsOptions);
     }
 
     QPrinter::OutputFormat format;

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
 #include <cups/cups.h>
 #include <utility>
 #include <vector>
@@ -155,9 +154,7 @@ void QtPrinter::Submit(const QString& spoolFile) {
         break;
     }
     if (!portrait) options.emplace_back("landscape", "");
-    // The printer's own options from the dialog's properties page, as name and value pairs.
-    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-    const QStringList chosen = printer_.printEngine()->property(kCupsOptions).toStringList();
+    const QStringList chosen = printer_.printEngine()->property(kCupsOptionsProperty).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
         options.emplace_back(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
 

@@ -7,9 +7,14 @@
 #include "platform/printing/PagePrinter.h"
 
 #include <QElapsedTimer>
+#include <QPrintEngine>
 #include <optional>
 
 namespace platform {
+
+// Where Qt's CUPS engine keeps the printer's own options from the print dialog's properties
+// page, as name and value pairs (Qt's private key, stable in Qt 6).
+constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 class QtPrinter : public PagePrinter {
 public:
