@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++
+    cmake g++ ccache                               # ccache: the test command's builds share compiled objects
     qt6-base-dev qt6-translations-l10n libgl-dev   # Qt Widgets and PrintSupport, Qt's Danish texts
     libxcb1-dev                                    # reading the window manager's frame from the X server
     libcups2-dev cups-daemon cups-client           # printing to CUPS queues; the tests' own CUPS server
