@@ -97,13 +97,16 @@ int Print(const Options& options, QTextStream& errors) {
         // The queue and its paper, asked of CUPS before anything is drawn. Qt would quietly
         // print into a PDF file instead of on a queue it does not know.
         std::optional<platform::CupsQueue> queue;
+        // A PDF file asks CUPS nothing; a queue's two questions share one bounded connection.
         if (options.pdfFile.isEmpty()) {
-            destination = options.queue.isEmpty() ? platform::AskCupsDefaultQueue() : options.queue;
+            destination = options.queue;
+            const platform::CupsConnection connection;
+            if (destination.isEmpty()) destination = platform::AskCupsDefaultQueue(connection);
             if (destination.isEmpty()) {
                 errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
                 return 1;
             }
-            queue = platform::AskCupsQueue(destination);
+            queue = platform::AskCupsQueue(destination, connection);
             if (!queue) {
                 errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
                 return 1;

@@ -9,6 +9,7 @@
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
 #   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel)
 #   vobrin-test-silent    the same, for the test whose server stops answering
+#   vobrin-test-faults    the same, for the table of roads against servers that fail
 #   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only (A4)
 #   vobrin-test-letter    the same, a PostScript printer whose default paper is US Letter
 #   vobrin-test-label     the same, CUPS's sample label printer (default paper: the
@@ -104,7 +105,7 @@ running || { echo "test-printer: the CUPS server did not start; see $folder/log/
 lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
 lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
 /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent; do
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults; do
     lpadmin -p "$queue" -E -v file:///dev/null -m raw
 done
 lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
@@ -123,7 +124,7 @@ done
 for queue in vobrin-test-label vobrin-test-batch-label; do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
 done
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
     vobrin-test-batch-letter vobrin-test-batch-label; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

@@ -11,6 +11,7 @@
 #include "platform/controls/Hints.h"
 #include "platform/controls/PreviewDialog.h"
 #include "platform/controls/QtPrintDialog.h"
+#include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 
@@ -293,6 +294,11 @@ void TForm1::Exit1Click(QObject*) {
 }
 
 void TForm1::Print1OnClick(QObject*) {
+    // Qt's print dialog lists the server's queues with no bound on its waits: it is shown only once
+    // the server has answered, or when there is none (then it offers a PDF file).
+    if (const platform::CupsProbe probe = printer_.Reach();
+        probe.reach == platform::CupsProbe::Reach::Failing)
+        throw platform::EPrinter(probe.failure);
     print::PrintLabels({*PrintDialog1, printer_, Memo1->Lines(), Memo1->Font(),
                         [this] { return CopyCountToPrint(); }, [this] { return CheckBox1->isChecked(); }});
 }
@@ -315,6 +321,11 @@ int TForm1::CopiesInRange() const {
 // copy count field changes only when the user asks for the page filled. Printing from the
 // preview is the print command itself.
 void TForm1::PrintPreview1Click(QObject* Sender) {
+    // The page is on the default queue's paper once the server has answered; a server that does
+    // not answer is said above the page, which shows the paper the printer has.
+    const bool silent = printer_.Reach().reach == platform::CupsProbe::Reach::Failing;
+    const QString server =
+        silent ? QStringLiteral("CUPS-serveren %1 svarer ikke.").arg(platform::CupsServerName()) : QString();
     platform::PreviewPrinter preview(printer_);
     const auto frame = [this] { return CheckBox1->isChecked(); };
     int capacity = 0;
@@ -325,8 +336,8 @@ void TForm1::PrintPreview1Click(QObject* Sender) {
         platform::PreviewPrinter measuring(printer_);
         platform::TMemoLinesCopy measured(*Memo1);
         capacity = print::PageCapacity(measuring, {measured, Memo1->Font(), {}, frame});
-        return platform::PreviewText{print::FitSentence(fit), print::CapacitySentence(capacity),
-                                     capacity > 0};
+        return platform::PreviewText{print::FitSentence(fit), print::CapacitySentence(capacity), capacity > 0,
+                                     server};
     };
     const platform::PreviewText text = layOut();
     const platform::FillPage fill = [&] {

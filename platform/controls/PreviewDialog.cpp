@@ -89,6 +89,9 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
     fit->setFont(bold);
     auto* capacity = new QLabel(text.capacity, dialog.get());
     capacity->setObjectName(QStringLiteral("capacity"));
+    auto* server = new QLabel(text.server, dialog.get());
+    server->setObjectName(QStringLiteral("server"));
+    server->setVisible(!text.server.isEmpty());
 
     auto* buttons = new QDialogButtonBox(dialog.get());
     QPushButton* print =
@@ -114,6 +117,7 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
     layout->addWidget(tools);
     layout->addWidget(fit);
     layout->addWidget(capacity);
+    layout->addWidget(server);
     layout->addWidget(view, 1);
     layout->addWidget(buttons);
     // Tab goes as the eye reads: the zoom commands, the page, then print, fill the page and close.

@@ -1,6 +1,7 @@
 #pragma once
 // TPreviewDialog: shows a page as it will print, at its paper size, with zoom, and two lines of
-// text above it: how many copies lie on the page, and how many it holds. Its "Fyld siden" button
+// text above it: how many copies lie on the page, and how many it holds (and a third when the
+// print server does not answer). Its "Fyld siden" button
 // asks for the page filled. Execute() is true when the user asks to print it.
 // QtPreviewDialog is the real one, on Qt's print preview widget.
 
@@ -18,6 +19,7 @@ struct PreviewText {
     QString fit;      // how many copies lie wholly on the page
     QString capacity; // how many the page holds
     bool canFill;     // whether filling the page makes a sheet (the page holds a copy)
+    QString server;   // when the print server does not answer, a line that says so; else empty
 };
 
 // Fills the page: puts the page's capacity into the copy count, lays the page out again on the

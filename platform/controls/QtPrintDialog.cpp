@@ -99,9 +99,11 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
 }
 
 bool QtPrintDialog::Execute() {
+    // Qt's dialog lists the queues with no bound on its waits: the caller shows it only once the
+    // server has answered (QtPrinter::Reach), or is not there at all.
     // While a job is open its settings must not change under it: the dialog then works on a
     // scratch printer, and confirming it fails.
-    QPrinter scratch(QPrinter::HighResolution);
+    OfflineQtPrinter scratch;
     const bool busy = printer_.Printing();
     QPrinter& printer = busy ? scratch : printer_.Device();
     // Read before the dialog exists: Qt's dialog puts its printer back on a queue as it starts.

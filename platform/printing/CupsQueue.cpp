@@ -67,11 +67,37 @@ QPageSize CupsPaper::PageSize() const {
     return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-CupsConnection::CupsConnection() : deadline_(Clock::now() + kCupsWait) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kCupsWait).count();
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(wait), nullptr);
-    if (!http_) Silent();
+CupsServer CupsServer::Current() {
+    return {QByteArray(cupsServer()), ippPort()};
+}
+
+QString CupsServer::Name() const {
+    if (host.startsWith('/')) return QString::fromUtf8(host);
+    return QStringLiteral("%1:%2").arg(QString::fromUtf8(host)).arg(port);
+}
+
+CupsConnection::CupsConnection() : CupsConnection(CupsServer::Current()) {}
+
+CupsConnection::CupsConnection(const CupsServer& server, Clock::duration wait) : server_(server) {
+    Connect(wait);
+    if (!http_) Silent(server_);
+}
+
+CupsConnection::CupsConnection(const CupsServer& server, std::nothrow_t) : server_(server) {
+    Connect(kCupsWait);
+}
+
+void CupsConnection::Connect(Clock::duration wait) {
+    const Clock::time_point start = Clock::now();
+    deadline_ = start + wait;
+    const auto msec = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+    http_ = httpConnect2(server_.host.constData(), server_.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         static_cast<int>(msec), nullptr);
+    if (!http_) {
+        // Turned away before the time ran out: nobody listens there.
+        refused_ = Clock::now() < deadline_ - std::chrono::milliseconds(100);
+        return;
+    }
     httpSetTimeout(http_, kPollSeconds, &CupsConnection::StillWaiting, this);
 }
 
@@ -86,15 +112,36 @@ int CupsConnection::StillWaiting(http_t*, void* self) {
     return 0;
 }
 
+bool CupsConnection::Lost() const {
+    // libcups tells a request that never got its answer by these two, with the system's words
+    // for the fault; a server that answers says what it refused with its own codes.
+    const ipp_status_t status = cupsLastError();
+    return timedOut_ || !http_ || httpError(http_) != 0 || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+           status == IPP_STATUS_ERROR_INTERNAL;
+}
+
+void CupsConnection::Fail() const {
+    if (timedOut_ || !http_) Silent(server_);
+    Broke(server_);
+}
+
 void CupsConnection::Silent() {
+    Silent(CupsServer::Current());
+}
+
+void CupsConnection::Silent(const CupsServer& server) {
     throw EPrinter(QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)")
-                       .arg(CupsServerName()));
+                       .arg(server.Name()));
+}
+
+void CupsConnection::Broke(const CupsServer& server) {
+    throw EPrinter(
+        QStringLiteral("Printer selected is not valid (the connection to the CUPS server %1 broke)")
+            .arg(server.Name()));
 }
 
 QString CupsServerName() {
-    const QString server = QString::fromUtf8(cupsServer());
-    if (server.startsWith(QLatin1Char('/'))) return server;
-    return QStringLiteral("%1:%2").arg(server).arg(ippPort());
+    return CupsServer::Current().Name();
 }
 
 std::optional<CupsPaper> CupsQueue::Paper(const QString& name) const {
@@ -110,7 +157,11 @@ std::optional<CupsPaper> CupsQueue::Paper(const QString& name) const {
 }
 
 std::optional<CupsQueue> AskCupsQueue(const QString& name) {
-    CupsConnection connection;
+    const CupsConnection connection;
+    return AskCupsQueue(name, connection);
+}
+
+std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
@@ -121,7 +172,7 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name) {
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     const Ipp response(cupsDoRequest(connection.Http(), request, "/"));
-    if (!response || connection.TimedOut()) CupsConnection::Silent();
+    if (!response || connection.TimedOut()) connection.Fail();
     const ipp_status_t status = ippGetStatusCode(response.get());
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
@@ -157,10 +208,30 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name) {
 }
 
 QString AskCupsDefaultQueue() {
-    CupsConnection connection;
+    const CupsConnection connection;
+    return AskCupsDefaultQueue(connection);
+}
+
+QString AskCupsDefaultQueue(const CupsConnection& connection) {
     const char* name = cupsGetDefault2(connection.Http());
-    if (connection.TimedOut()) CupsConnection::Silent();
-    return name ? QString::fromUtf8(name) : QString();
+    if (name) return QString::fromUtf8(name);
+    // No default queue is an answer; no answer is not.
+    if (connection.Lost()) connection.Fail();
+    return QString();
+}
+
+CupsProbe ProbeCupsServer(const CupsServer& server) {
+    const CupsConnection connection(server, std::nothrow);
+    if (connection.Refused()) return {CupsProbe::Reach::Absent, {}, {}};
+    try {
+        if (!connection.Connected()) CupsConnection::Silent(server);
+        CupsProbe probe{CupsProbe::Reach::Answering, {}, {}};
+        if (const QString name = AskCupsDefaultQueue(connection); !name.isEmpty())
+            probe.defaultQueue = AskCupsQueue(name, connection);
+        return probe;
+    } catch (const EPrinter& failure) {
+        return {CupsProbe::Reach::Failing, failure.Message(), {}};
+    }
 }
 
 std::optional<CupsPaper> KnownPaper(const QString& name) {

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 #include <chrono>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -39,26 +40,55 @@ struct CupsQueue {
     std::optional<CupsPaper> Paper(const QString& name) const;
 };
 
+// The server the program prints through, as this thread's libcups names it. libcups keeps its
+// server per thread: a question asked on a worker thread is handed the window thread's server.
+struct CupsServer {
+    QByteArray host; // a socket's path, or a host name
+    int port = 0;
+    static CupsServer Current();
+    // As the user would name it: a socket's path, or host:port.
+    QString Name() const;
+};
+
 // One connection to the server the program prints through, for the questions and jobs of one
 // command: it waits at most kCupsWait in all, connecting included.
 class CupsConnection {
 public:
-    CupsConnection(); // fails as Silent() when the server cannot be reached in time
+    // Fails as Silent() when the server cannot be reached in time.
+    CupsConnection();
+    explicit CupsConnection(const CupsServer& server, std::chrono::steady_clock::duration wait = kCupsWait);
+    // Does not fail: Connected() tells whether the server took the connection, Refused() whether it
+    // turned it away at once (no server there), rather than letting the time run out.
+    CupsConnection(const CupsServer& server, std::nothrow_t);
     ~CupsConnection();
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;
 
     http_t* Http() const { return http_; }
+    bool Connected() const { return http_ != nullptr; }
+    bool Refused() const { return refused_; }
     // True once a wait on this connection has run past the time allowed.
     bool TimedOut() const { return timedOut_; }
+    // True when the last request on this connection failed on the way (no answer, or the
+    // connection broke), rather than being answered with an error by the server.
+    bool Lost() const;
+    // Fails with what became of the connection: "... does not answer" after the time ran out,
+    // "... broke" otherwise.
+    [[noreturn]] void Fail() const;
     // "Printer selected is not valid", naming the server that does not answer.
     [[noreturn]] static void Silent();
+    [[noreturn]] static void Silent(const CupsServer& server);
+    // "Printer selected is not valid", naming the server whose connection broke.
+    [[noreturn]] static void Broke(const CupsServer& server);
 
 private:
+    void Connect(std::chrono::steady_clock::duration wait);
     static int StillWaiting(http_t* http, void* self);
 
+    CupsServer server_;
     std::chrono::steady_clock::time_point deadline_;
     http_t* http_ = nullptr;
+    bool refused_ = false;
     bool timedOut_ = false;
 };
 
@@ -67,9 +97,24 @@ QString CupsServerName();
 
 // The queue `name` on the server; nothing when the server has no such queue.
 std::optional<CupsQueue> AskCupsQueue(const QString& name);
+std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection);
 
 // The user's default queue (PRINTER, LPDEST, lpoptions, or the server's); empty when there is none.
 QString AskCupsDefaultQueue();
+QString AskCupsDefaultQueue(const CupsConnection& connection);
+
+// What one bounded question found of the server: it answers (and, when asked for, its default
+// queue); nobody is there (the connection was refused at once, so libcups gives up at once too);
+// or it does not answer, or its connection broke (`failure` says which, naming the server).
+struct CupsProbe {
+    enum class Reach { Answering, Absent, Failing };
+    Reach reach = Reach::Absent;
+    QString failure;
+    std::optional<CupsQueue> defaultQueue;
+};
+// Asks `server`, over one connection within kCupsWait, for the user's default queue. Safe on
+// any thread.
+CupsProbe ProbeCupsServer(const CupsServer& server);
 
 // A paper by its PWG or PPD name (A4, Letter, iso_a5_148x210mm, na_legal_8.5x14in...), without
 // asking any server; its size only.

@@ -3,8 +3,25 @@
 #include "platform/graphics/Exceptions.h"
 
 #include <QPageLayout>
+#include <cups/cups.h>
 
 namespace platform {
+
+namespace {
+// A socket's path that cannot exist: connecting to it fails at once.
+constexpr const char* kNoServer = "/dev/null/no-cups-server";
+} // namespace
+
+CupsOutOfReach::CupsOutOfReach() : saved_(CupsServer::Current()) {
+    cupsSetServer(kNoServer);
+}
+
+void CupsOutOfReach::Restore() {
+    if (restored_) return;
+    restored_ = true;
+    cupsSetServer(saved_.host.constData());
+    ippSetPort(saved_.port);
+}
 
 int PagePrinter::JobResolution() const {
     return printer_.outputFormat() == QPrinter::PdfFormat ? kPdfResolution : queueResolution_;

@@ -5,11 +5,35 @@
 
 #include "platform/graphics/PageCanvas.h"
 #include "platform/graphics/Printer.h"
+#include "platform/printing/CupsQueue.h"
 
 #include <QPrinter>
 #include <memory>
 
 namespace platform {
+
+// Points this thread's libcups at no server until Restore(): what Qt asks of CUPS meanwhile
+// fails at once instead of waiting on a server that may not answer.
+class CupsOutOfReach {
+public:
+    CupsOutOfReach();
+    ~CupsOutOfReach() { Restore(); }
+    CupsOutOfReach(const CupsOutOfReach&) = delete;
+    CupsOutOfReach& operator=(const CupsOutOfReach&) = delete;
+    void Restore();
+
+private:
+    CupsServer saved_;
+    bool restored_ = false;
+};
+
+// Qt's printer asks CUPS for the default queue and the list of queues as it is made, with no
+// bound on the wait; it is made out of reach of CUPS, so it starts as a PDF printer on no queue,
+// and a queue is chosen only once the server has answered the program's own question.
+class OfflineQtPrinter : private CupsOutOfReach, public QPrinter {
+public:
+    OfflineQtPrinter() : QPrinter(QPrinter::HighResolution) { Restore(); }
+};
 
 class PagePrinter : public TPrinter {
 public:
@@ -33,7 +57,7 @@ public:
     virtual int JobResolution() const;
 
 protected:
-    PagePrinter() = default;
+    PagePrinter() = default; // on no queue: see OfflineQtPrinter
     ~PagePrinter() override = default;
 
     // Fails with "Printer selected is not valid" when the job could not be delivered.
@@ -44,7 +68,7 @@ protected:
     virtual void Deliver(PageDrawing page) = 0;
 
     static constexpr int kPdfResolution = 600;
-    QPrinter printer_{QPrinter::HighResolution};
+    OfflineQtPrinter printer_;
     // Taken from CUPS when the queue is chosen, and again when a job starts on it.
     mutable int queueResolution_ = kPdfResolution;
 

@@ -18,10 +18,17 @@ constexpr auto kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe0
 
 class QtPrinter : public PagePrinter {
 public:
-    // Starts on the system's default queue, with its own paper, printable area and resolution
-    // where the CUPS server tells them (Qt's choice of paper otherwise).
-    QtPrinter();
+    // Starts on no queue, printing to a PDF file, and asks CUPS nothing: Reach() finds the
+    // default queue once the server answers.
+    QtPrinter() = default;
     void BeginDoc() override;
+
+    // Asks the CUPS server whether it answers, within kCupsWait, on a worker thread while the
+    // window repaints (what the user types or clicks meanwhile waits until the answer is in).
+    // The first time it answers, before any queue or file was chosen, the printer takes the
+    // user's default queue with its own paper, printable area and resolution. Qt's own CUPS
+    // calls (its print dialog, choosing a queue) are made only after it answered.
+    CupsProbe Reach();
 
     // Makes `queue` the destination with its default paper, printable area and resolution, or
     // with the paper named `paper` (a PWG or PPD name) as the queue offers it.
@@ -45,6 +52,7 @@ private:
     void Submit(const QString& spoolFile);
 
     QElapsedTimer sinceEvents_;
+    bool settled_ = false;                // a queue or file was chosen: the default no longer applies
     std::optional<CupsPaper> queuePaper_; // the paper last taken from a queue, with its CUPS name
 };
 

@@ -536,6 +536,7 @@ protected:
 TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
     qputenv("PRINTER", queue.toUtf8()); // the system's default queue, as the window starts
     platform::QtPrinter printer;
+    printer.Reach(); // as the first preview or print does
     qunsetenv("PRINTER");
     ASSERT_EQ(printer.Device().printerName(), queue) << "test queue missing: see scripts/test-printer.sh";
     TForm1 form(printer);

@@ -74,10 +74,13 @@ TEST(QueuePaper, ChosenQueueBringsItsDefaultPaperPrintableAreaAndResolution) {
     }
 }
 
-// At start the printer is on the default queue (here chosen with PRINTER), on its paper.
+// Once the server has answered, the printer is on the default queue (here chosen with PRINTER),
+// on its paper.
 TEST(QueuePaper, StartsOnTheDefaultQueuesPaper) {
     qputenv("PRINTER", "vobrin-test-letter");
     platform::QtPrinter printer;
+    EXPECT_EQ(printer.Device().outputFormat(), QPrinter::PdfFormat); // nothing asked yet
+    EXPECT_EQ(printer.Reach().reach, platform::CupsProbe::Reach::Answering);
     qunsetenv("PRINTER");
     EXPECT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-letter"));
     EXPECT_TRUE(Near(Paper(printer.Device().pageLayout()), QRectF(0, 0, 215.9, 279.4)));
