@@ -68,8 +68,8 @@ const Row kRows[] = {
     {"refusing", Server::Refusing, {}, 0, kSilent, "", false},
     {"silent", Server::Silent, {}, 0, kSilent, kSilentLine, false},
     {"dying in the first question", Server::Dying, DyingProxy::Side::Request, 64, kBroke, kSilentLine, false},
-    {"dying 1 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 1024, kBroke,
-     "", false},
+    {"dying 1 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 1024,
+     kBroke, "", false},
     {"dying 6 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 6 * 1024,
      kBroke, "", false},
     {"dying in the first reply", Server::Dying, DyingProxy::Side::Reply, 40, kBroke, kSilentLine, false},
@@ -205,7 +205,8 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
         form.Button3->click();
         const qint64 printMs = timer.elapsed();
         EXPECT_LT(printMs, kBoundMs);
-        EXPECT_EQ(errors, row.printMessage[0] ? QStringList{printMessage} : QStringList()); // ")" takes no "."
+        EXPECT_EQ(errors,
+                  row.printMessage[0] ? QStringList{printMessage} : QStringList()); // ")" takes no "."
         EXPECT_FALSE(printer.Printing());
         cupsSetServer(nullptr);
         qunsetenv("PRINTER");
@@ -222,15 +223,22 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
         const Batch toQueue = RunBatch(address, {"-p", kQueue, label});
         EXPECT_LT(toQueue.ms, kBoundMs);
         EXPECT_EQ(toQueue.code, row.printed ? 0 : 1);
-        EXPECT_EQ(toQueue.err,
-                  row.printMessage[0] ? QStringLiteral("vobrin-batch: %1: %2\n").arg(kQueue, printMessage) : QString());
+        EXPECT_EQ(toQueue.err, row.printMessage[0]
+                                   ? QStringLiteral("vobrin-batch: %1: %2\n").arg(kQueue, printMessage)
+                                   : QString());
         EXPECT_TRUE(JobsWhole(row.printed ? 2 : 0));
         if (proxy) {
             EXPECT_GT(proxy->Cuts(), 0);
         }
 
-        std::cout << row.name << ": start " << startMs << " ms, preview " << previewMs << " ms, print " << printMs
-                  << " ms, vobrin-batch -o " << toFile.ms << " ms, -p " << toQueue.ms << " ms\n";
+        // The server answers again: the window's next print uses it, without a restart.
+        errors.clear();
+        form.Button3->click();
+        EXPECT_EQ(errors, QStringList());
+        EXPECT_TRUE(JobsWhole(row.printed ? 3 : 1));
+
+        std::cout << row.name << ": start " << startMs << " ms, preview " << previewMs << " ms, print "
+                  << printMs << " ms, vobrin-batch -o " << toFile.ms << " ms, -p " << toQueue.ms << " ms\n";
         CancelJobsOn(kQueue);
     }
 }
