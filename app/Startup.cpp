@@ -1,10 +1,12 @@
 #include "Startup.h"
 
+#include "EndSignals.h"
 #include "QtStart.h"
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/RunSettings.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
@@ -48,6 +50,7 @@ std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
 }
 
 int Main(const char* programName) {
+    platform::RecordHandedOverDescriptors(); // before anything of the program's own is open
     const auto application = StartQt(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
     return Run(CreateMainForm, platform::ShowStopBox);
 }
@@ -71,6 +74,7 @@ int Run(FormFactory createForm, StartupBox startupBox) {
                                       QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
         return 1;
     }
+    const EndSignals endSignals; // a logout ends the run as Exit does, its folder removed
     form->show();
     QApplication::exec();
     return 0;
