@@ -49,8 +49,16 @@ bool WriteOut(const QString& text, QTextStream& errors) {
 QString LabelText(const Options& options, QTextStream& errors) {
     const qsizetype capacity = platform::TMemo::kCapacity;
     const auto read = [&](qsizetype limit) {
-        return options.labelFile == kStandardStream ? label::ReadLabel(STDIN_FILENO, limit)
-                                                    : label::LoadLabelFile(options.labelFile, limit);
+        if (options.labelFile == kStandardStream) return label::ReadLabel(STDIN_FILENO, limit);
+        try {
+            return label::LoadLabelFile(options.labelFile, limit);
+        } catch (const platform::EFOpenError&) {
+            // The window's "Cannot open file" would not tell why: the file itself is readable.
+            if (platform::HeldByAnother(options.labelFile))
+                throw platform::EFOpenError(options.labelFile +
+                                            QStringLiteral(": another program holds it locked"));
+            throw;
+        }
     };
     if (options.encoding == Encoding::Utf8) {
         // A character of Windows-1252 takes up to three bytes in UTF-8.

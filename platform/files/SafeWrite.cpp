@@ -423,7 +423,7 @@ bool TakeOver(const struct stat& was, int old, int content) {
 // the file is synced. Should a write still fail, the old content is written back.
 Fault WriteInPlace(int fd, const struct stat& was, const QByteArray& bytes) {
     if (bytes.size() > was.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
-        errno != EOPNOTSUPP)
+        errno != EOPNOTSUPP && errno != ENOSYS) // a file system that reserves nothing: written as it is
         return WriteFailed(errno);
     QByteArray old(was.st_size, Qt::Uninitialized);
     const bool kept = ::pread(fd, old.data(), old.size(), 0) == old.size();
@@ -523,6 +523,7 @@ QString UnnamedFile::ProcPath() const {
 }
 
 std::optional<WriteFault> WriteUnnamedFile(const QString& folder, const QByteArray& bytes, UnnamedFile& out) {
+    RemoveStaleTemporaries(EncodeFileName(folder));
     NewContent content;
     if (Fault fault = content.Create(EncodeFileName(folder), 0600)) return fault;
     if (Fault fault = WriteFromStart(content.Fd(), bytes)) return fault;

@@ -802,6 +802,17 @@ TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
         EXPECT_TRUE(batch.readAllStandardError().contains("samme fil"));
         EXPECT_EQ(Bytes(label), platform::ToWindows1252(LabelText()));
     }
+
+    // A label another program holds locked is named, and so is the lock.
+    QFile holder(label);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                {QStringLiteral("-o"), label_.filePath(QStringLiteral("sheet.pdf")), label});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()).trimmed(),
+              QStringLiteral("vobrin-batch: ") + label + QStringLiteral(": another program holds it locked"));
 }
 
 } // namespace
