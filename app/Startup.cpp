@@ -56,6 +56,8 @@ int Main(const char* programName) {
 }
 
 int Run(FormFactory createForm, StartupBox startupBox) {
+    // A logout ends the run as Exit does, from the moment the run has a folder to remove.
+    const EndSignals endSignals;
     const platform::RunSettings qtSettings; // what Qt keeps for its dialogs goes with the run
     std::unique_ptr<QWidget> form;
     platform::TApplication application;
@@ -74,7 +76,6 @@ int Run(FormFactory createForm, StartupBox startupBox) {
                                       QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
         return 1;
     }
-    const EndSignals endSignals; // a logout ends the run as Exit does, its folder removed
     form->show();
     QApplication::exec();
     return 0;

@@ -710,7 +710,7 @@ TEST(WindowSignals, EndTheRunAsExitDoes) {
         while (EntriesOf(temporary.path()).isEmpty() && !shown.hasExpired())
             QThread::msleep(50);
         ASSERT_EQ(EntriesOf(temporary.path()).size(), 1) << "the run's folder";
-        QThread::msleep(500); // the window is up
+        QThread::msleep(200); // any moment of the run, the window perhaps not yet up
         ::kill(static_cast<pid_t>(window.processId()), signal);
         ASSERT_TRUE(window.waitForFinished(30000));
         EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
