@@ -16,6 +16,7 @@
 #include "print/PrintCommand.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +32,7 @@ const QString kProgram = QStringLiteral("vobrin-batch");
 // written through the program's own descriptor, where the shell left it.
 const QString kStandardStream = QStringLiteral("-");
 const QString kStandardOutput = QStringLiteral("/proc/self/fd/1");
+const QString kStandardInput = QStringLiteral("/proc/self/fd/0");
 
 // Writes all of a text to standard output, or says why it could not.
 bool WriteOut(const QString& text, QTextStream& errors) {
@@ -47,8 +49,16 @@ bool WriteOut(const QString& text, QTextStream& errors) {
 QString LabelText(const Options& options, QTextStream& errors) {
     const qsizetype capacity = platform::TMemo::kCapacity;
     const auto read = [&](qsizetype limit) {
-        return options.labelFile == kStandardStream ? label::ReadLabel(STDIN_FILENO, limit)
-                                                    : label::LoadLabelFile(options.labelFile, limit);
+        if (options.labelFile == kStandardStream) return label::ReadLabel(STDIN_FILENO, limit);
+        try {
+            return label::LoadLabelFile(options.labelFile, limit);
+        } catch (const platform::EFOpenError&) {
+            // The window's "Cannot open file" would not tell why: the file itself is readable.
+            if (platform::HeldByAnother(options.labelFile))
+                throw platform::EFOpenError(options.labelFile +
+                                            QStringLiteral(": another program holds it locked"));
+            throw;
+        }
     };
     if (options.encoding == Encoding::Utf8) {
         // A character of Windows-1252 takes up to three bytes in UTF-8.
@@ -87,9 +97,13 @@ int Print(const Options& options, QTextStream& errors) {
         errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
         return 2;
     }
-    // As cp refuses: printing over the label file would lose the label.
-    if (options.labelFile != kStandardStream && !options.pdfFile.isEmpty() &&
-        options.pdfFile != kStandardStream && platform::SameFile(options.labelFile, options.pdfFile)) {
+    // As cp refuses: printing over the label file would lose the label, also when either is a
+    // standard stream ("-o lab.vbr - < lab.vbr", "-o - lab.vbr 1<>lab.vbr"). Only a plain file
+    // counts: a socket handed over as both streams is read and written as two.
+    const QString labelName = options.labelFile == kStandardStream ? kStandardInput : options.labelFile;
+    const QString outputName = options.pdfFile == kStandardStream ? kStandardOutput : options.pdfFile;
+    if (!options.pdfFile.isEmpty() && QFileInfo(labelName).isFile() &&
+        platform::SameFile(labelName, outputName)) {
         errors << kProgram << ": " << options.pdfFile << ": uddata og vobrinfil er den samme fil" << Qt::endl;
         return 1;
     }
@@ -166,6 +180,7 @@ int Print(const Options& options, QTextStream& errors) {
 }
 
 int Main(int argc, char** argv) {
+    platform::RecordHandedOverDescriptors(); // before anything of the program's own is open
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << platform::DecodeFileName(argv[i]); // file names are bytes: as given, also when not UTF-8

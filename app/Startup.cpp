@@ -1,10 +1,12 @@
 #include "Startup.h"
 
+#include "EndSignals.h"
 #include "QtStart.h"
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/RunSettings.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
@@ -48,11 +50,14 @@ std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
 }
 
 int Main(const char* programName) {
+    platform::RecordHandedOverDescriptors(); // before anything of the program's own is open
     const auto application = StartQt(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
     return Run(CreateMainForm, platform::ShowStopBox);
 }
 
 int Run(FormFactory createForm, StartupBox startupBox) {
+    // A logout ends the run as Exit does, from the moment the run has a folder to remove.
+    const EndSignals endSignals;
     const platform::RunSettings qtSettings; // what Qt keeps for its dialogs goes with the run
     std::unique_ptr<QWidget> form;
     platform::TApplication application;

@@ -17,7 +17,8 @@ packages=(
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
     twm                                            # ... and under one that does not tell its frame
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # the window as a screen reader reads it (AT-SPI)
-    strace                                         # killing a print at its fsync, in the tests
+    strace                                         # failing or killing a write at each step, in the tests
+    acl attr e2fsprogs fuse2fs                     # ACLs, attributes, chattr; a file system without O_TMPFILE
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time
     dpkg-dev file desktop-file-utils appstream man-db lintian  # the Debian package and its checks
     bash-completion                                # vobrin-batch's completion, loaded as a shell loads it

@@ -1,14 +1,40 @@
 #include "FileDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 
 namespace platform {
 
-QtFileDialog::QtFileDialog(Kind kind, QWidget* parent) : kind_(kind), parent_(parent) {}
+namespace {
+// Icons and types from what a file is and its name's suffix. Qt's own provider asks the MIME
+// database, which reads the file's first bytes: /proc/kmsg never answers, and the dialog's file
+// thread, which the dialog waits for when it closes, would wait with it.
+class TypesByName : public QFileIconProvider {
+public:
+    TypesByName() { setOptions(DontUseCustomDirectoryIcons); }
+    QIcon icon(const QFileInfo& info) const override {
+        return QFileIconProvider::icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        const char* context = "QAbstractFileIconProvider";
+        if (info.isRoot()) return QCoreApplication::translate(context, "Drive");
+        if (info.isDir()) return QCoreApplication::translate(context, "Folder", "All other platforms");
+        if (info.suffix().isEmpty()) return QCoreApplication::translate(context, "File");
+        return QCoreApplication::translate(context, "%1 File").arg(info.suffix());
+    }
+};
+} // namespace
+
+QtFileDialog::QtFileDialog(Kind kind, QWidget* parent)
+    : kind_(kind), parent_(parent), icons_(std::make_unique<TypesByName>()) {}
+
+QtFileDialog::~QtFileDialog() = default;
 
 void QtFileDialog::Configure(QFileDialog& dialog) const {
     dialog.setOption(QFileDialog::DontUseNativeDialog); // Qt's own dialog, in Danish like the window
+    dialog.setIconProvider(icons_.get());
     dialog.setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

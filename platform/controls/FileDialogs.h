@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QString>
+#include <memory>
+
+class QAbstractFileIconProvider;
 
 namespace platform {
 
@@ -22,11 +25,13 @@ public:
 // Over Qt's file dialog: resizable, one file, a name typed without an extension gets DefaultExt.
 // The open dialog takes a name that does not exist; the save dialog replaces a file without asking.
 // A dialog opens in the folder of its last file, else in InitialDir when that folder exists, else
-// in the home folder; it makes no folder.
+// in the home folder; it makes no folder. It types files by their names alone and never reads
+// one to show its type: a file in /proc could keep the dialog waiting for ever.
 class QtFileDialog : public TFileDialog {
 public:
     enum class Kind { Open, Save };
     QtFileDialog(Kind kind, QWidget* parent);
+    ~QtFileDialog() override;
     bool Execute() override;
 
     // What Execute shows and takes back, apart from the modal run itself.
@@ -36,6 +41,7 @@ public:
 private:
     Kind kind_;
     QPointer<QWidget> parent_;
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
 };
 
 } // namespace platform

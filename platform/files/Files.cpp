@@ -91,6 +91,11 @@ bool LockForReading(const FileHandle& file) {
     return file && ::flock(file.Fd(), LOCK_SH | LOCK_NB) == 0;
 }
 
+bool HeldByAnother(const QString& fileName) {
+    const FileHandle file = OpenRegularFile(fileName);
+    return file && ::flock(file.Fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 int WriteRefusal(const QByteArray& path, int access) {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0) return errno;

@@ -39,6 +39,9 @@ FileHandle OpenRegularFile(const QString& fileName);
 // false at once when another holds the file locked for writing.
 bool LockForReading(const FileHandle& file);
 
+// Whether another program holds the plain file locked for writing, so a reader is refused.
+bool HeldByAnother(const QString& fileName);
+
 // Why the file or folder at `path` may not be written (`access` as for access(2)), or 0. One
 // without its owner's write permission is read-only, also to root: the mark protects a label or
 // a printed sheet from being replaced by mistake.

@@ -6,11 +6,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -20,17 +25,21 @@ constexpr int kMaxLinks = 40; // as the kernel follows them
 
 using Fault = std::optional<WriteFault>;
 
-Fault OpenFault(int error) {
-    return WriteFault{WriteFault::Stage::Open, error};
+Fault OpenFault(int error, const QString& why = {}) {
+    return WriteFault{WriteFault::Stage::Open, error, why};
 }
 
 Fault WriteFailed(int error) {
     return WriteFault{WriteFault::Stage::Write, error};
 }
 
+Fault LockedByAnother() {
+    return OpenFault(EWOULDBLOCK, QStringLiteral("another program holds it locked"));
+}
+
 // Where the content goes. A plain file and a new one are replaced as a whole; a pipe, a
-// terminal or anything else in /proc is written in order as it stands; one of this process's
-// own descriptors (/dev/stdout, /dev/fd/1, /proc/self/fd/1) is written through that descriptor,
+// terminal or anything else in /proc is written in order as it stands; a descriptor the caller
+// handed over (/dev/stdout, /dev/fd/1, /proc/self/fd/1) is written through that descriptor,
 // where it stands, as a shell's redirection left it (appending, a socket, a pipe).
 struct Target {
     enum class Kind { New, Plain, Direct, Descriptor };
@@ -58,15 +67,36 @@ QByteArray WithCanonicalFolder(const QByteArray& path) {
     return canonical + path.mid(slash + 1);
 }
 
-// This process's descriptor that a path in /proc names, or -1.
+// This process's descriptor that a path in /proc names, or -1: /proc/PID/fd/N, also through
+// one of its threads (/proc/PID/task/TID/fd/N, which /proc/thread-self names).
 int OwnDescriptor(const QByteArray& path) {
-    const QList<QByteArray> parts = path.split('/'); // "", "proc", pid, "fd", number
+    QList<QByteArray> parts = path.split('/'); // "", "proc", pid, ["task", tid,] "fd", number
+    if (parts.size() == 7 && parts[3] == "task") parts.remove(3, 2);
     if (parts.size() != 5 || parts[1] != "proc" || parts[3] != "fd") return -1;
-    if (parts[2] != "self" && parts[2] != "thread-self" && parts[2] != QByteArray::number(::getpid()))
-        return -1;
+    if (parts[2] != "self" && parts[2] != QByteArray::number(::getpid())) return -1;
     bool number = false;
     const int fd = parts[4].toInt(&number);
     return number && fd >= 0 ? fd : -1;
+}
+
+// The descriptors open when the program started, and what each was then: a number the program
+// reused for a file of its own is not the caller's.
+struct HandedOver {
+    int fd;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<HandedOver>& HandedOverDescriptors() {
+    static std::vector<HandedOver> descriptors;
+    return descriptors;
+}
+
+bool WasHandedOver(int fd) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    for (const HandedOver& given : HandedOverDescriptors())
+        if (given.fd == fd && given.device == now.st_dev && given.inode == now.st_ino) return true;
+    return false;
 }
 
 // Follows symbolic links to the file they name, as cp does; a dangling link leads to the new
@@ -77,6 +107,10 @@ Fault Resolve(QByteArray path, Target& out) {
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
         path = WithCanonicalFolder(path);
         if (const int fd = OwnDescriptor(path); fd >= 0) {
+            // Any other is the program's own: its display or printer connection, a file it reads.
+            if (!WasHandedOver(fd))
+                return OpenFault(EBADF,
+                                 QStringLiteral("descriptor %1 was not handed to the program").arg(fd));
             out = {Target::Kind::Descriptor, path, {}, fd};
             return {};
         }
@@ -105,7 +139,20 @@ Fault Resolve(QByteArray path, Target& out) {
     return OpenFault(ELOOP);
 }
 
-// The checks that come before any content: the read-only mark on the file and its folder.
+// The flags chattr sets (append-only, immutable) of an open file or folder; 0 where the file
+// system has none.
+int AttributeFlags(int fd) {
+    int flags = 0;
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? flags : 0;
+}
+
+int AttributeFlags(const QByteArray& path) {
+    const FileHandle file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return file ? AttributeFlags(file.Fd()) : 0;
+}
+
+// The checks that come before any content: the read-only mark on the file and its folder. A
+// plain file in a folder that may not be written is written in place, as cp writes it.
 Fault CheckReplaceable(const Target& target) {
     if (target.kind == Target::Kind::Descriptor) {
         const int flags = ::fcntl(target.descriptor, F_GETFL);
@@ -114,10 +161,13 @@ Fault CheckReplaceable(const Target& target) {
     if (target.kind == Target::Kind::Direct) {
         return ::access(target.path.constData(), W_OK) == 0 ? Fault() : OpenFault(errno);
     }
-    if (const int error = WriteRefusal(FolderOf(target.path), W_OK | X_OK)) return OpenFault(error);
     if (target.kind == Target::Kind::Plain) {
         if (const int error = WriteRefusal(target.path, W_OK)) return OpenFault(error);
+        // Append-only or immutable: neither replaced nor written in place.
+        if (AttributeFlags(target.path) & (FS_APPEND_FL | FS_IMMUTABLE_FL)) return OpenFault(EPERM);
+        return {};
     }
+    if (const int error = WriteRefusal(FolderOf(target.path), W_OK | X_OK)) return OpenFault(error);
     return {};
 }
 
@@ -137,6 +187,7 @@ private:
     struct sigaction saved_ {};
 };
 
+// Written in order where the descriptor stands: a pipe, a socket, an appending file.
 Fault WriteAll(int fd, const QByteArray& bytes) {
     const FileSizeSignalIgnored signalIgnored;
     for (qsizetype done = 0; done < bytes.size();) {
@@ -155,17 +206,75 @@ Fault WriteAll(int fd, const QByteArray& bytes) {
     return {};
 }
 
+// Written into a plain file from its first byte, whatever its offset.
+Fault WriteFromStart(int fd, const QByteArray& bytes) {
+    const FileSizeSignalIgnored signalIgnored;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return WriteFailed(errno);
+        if (n == 0) return WriteFailed(EIO);
+        done += n;
+    }
+    return {};
+}
+
 QByteArray ProcPathOf(int fd) {
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
+// Temporary names are ".vobrin-" and a random number in base 36, short whatever the target's
+// name, so they never make a name too long for the folder, and known again by the next save.
+const QByteArray kTemporaryPrefix = QByteArrayLiteral(".vobrin-");
+
 QByteArray TemporaryNameIn(const QByteArray& folder) {
-    // Short whatever the target's name, so it never makes a name too long for its folder.
-    return folder + "/.vobrin-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    return folder + '/' + kTemporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+bool IsTemporaryName(const char* name) {
+    const QByteArray bytes(name);
+    if (!bytes.startsWith(kTemporaryPrefix) || bytes.size() == kTemporaryPrefix.size()) return false;
+    for (qsizetype i = kTemporaryPrefix.size(); i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+// Whether `fd` is the file that `name` in `folder` names now.
+bool Names(int folder, const char* name, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// A save holds its named temporary file locked for as long as it lives, so a temporary of ours
+// that no one holds was left by a run that was killed: removed, if it is the user's and has no
+// other name.
+void RemoveStaleTemporaries(const QByteArray& folderPath) {
+    DIR* folder = ::opendir(folderPath.constData());
+    if (!folder) return;
+    const int folderFd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || info.st_nlink != 1)
+            continue;
+        const FileHandle stale(
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (stale && ::flock(stale.Fd(), LOCK_EX | LOCK_NB) == 0 &&
+            Names(folderFd, entry->d_name, stale.Fd()))
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 // New content on its way into place: an unnamed file in the target's folder, or, where the file
-// system cannot make one, a hidden name that is removed on every road but success.
+// system cannot make one, a hidden name, held locked while it lives and removed on every road
+// but success.
 class NewContent {
 public:
     ~NewContent() {
@@ -173,21 +282,27 @@ public:
     }
     Fault Create(const QByteArray& folder, mode_t mode) {
         file_ = FileHandle(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        if (file_) return {};
+        if (file_) {
+            ::flock(file_.Fd(), LOCK_EX); // for the moment it has a name on its way into place
+            return {};
+        }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return OpenFault(errno);
-        for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
             name_ = TemporaryNameIn(folder);
             file_ = FileHandle(::open(name_.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
-            if (!file_ && errno != EEXIST) {
+            if (!file_) {
+                const int error = errno;
                 name_.clear();
-                return OpenFault(errno);
+                if (error == EEXIST) continue;
+                return OpenFault(error);
             }
-        }
-        if (!file_) {
+            // Locked before another save could take it for a killed run's: if one did in that
+            // instant, the name is gone and another is made.
+            ::flock(file_.Fd(), LOCK_EX);
+            if (Names(AT_FDCWD, name_.constData(), file_.Fd())) return {};
             name_.clear();
-            return OpenFault(EEXIST);
         }
-        return {};
+        return OpenFault(EEXIST);
     }
     int Fd() const { return file_.Fd(); }
     // Puts the content at `target`, over a file that is there when `replace` is set.
@@ -229,43 +344,114 @@ private:
 
 // Locks the file to be replaced, as other programs that lock the same way expect: while it is
 // replaced, they may not touch it. Refused only when another holds a lock; where the file
-// system takes no locks (some network file systems), the file is replaced without one.
+// system takes no locks (some network file systems), the file is replaced without one. Opened
+// for reading too where it may be, so a failed write in place can put the old content back.
 Fault LockForReplacing(const QByteArray& path, FileHandle& held) {
+    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    held = FileHandle(::open(path.constData(), O_RDWR | kFlags));
     // Open for writing: network file systems lock only what is open for writing.
-    held = FileHandle(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!held) held = FileHandle(::open(path.constData(), O_WRONLY | kFlags));
     if (!held) return OpenFault(errno);
+    ::fcntl(held.Fd(), F_SETFL, ::fcntl(held.Fd(), F_GETFL) & ~O_NONBLOCK);
     if (::flock(held.Fd(), LOCK_EX | LOCK_NB) == 0) return {};
-    return errno == EWOULDBLOCK || errno == EINTR ? OpenFault(errno) : Fault();
+    return errno == EWOULDBLOCK || errno == EINTR ? LockedByAnother() : Fault();
 }
 
-void SyncFolder(const QByteArray& folder) {
+Fault SyncFolder(const QByteArray& folder) {
     const FileHandle handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle) ::fsync(handle.Fd());
+    // A folder the user may not read cannot be opened to be synced; one whose file system has
+    // no sync for folders says EINVAL.
+    if (!handle) return errno == EACCES ? Fault() : WriteFailed(errno);
+    if (::fsync(handle.Fd()) != 0 && errno != EINVAL) return WriteFailed(errno);
+    return {};
+}
+
+// Whether replacing the file would break what the user has: its other names would keep the old
+// content; a folder the user may not write, or one that is append-only or immutable, takes no
+// new name (or keeps the temporary one for ever); a file of another owner would become the
+// user's.
+bool MustWriteInPlace(const Target& target, const QByteArray& folder) {
+    if (target.info.st_nlink > 1) return true;
+    if (::geteuid() != 0 && target.info.st_uid != ::geteuid()) return true;
+    if (WriteRefusal(folder, W_OK | X_OK) != 0) return true;
+    return AttributeFlags(folder) & (FS_APPEND_FL | FS_IMMUTABLE_FL);
+}
+
+// The old file's extended attributes onto the new content: its ACL (system.posix_acl_access),
+// the user's attributes, and the security ones; and none that the old file had not, such as an
+// ACL the new file took from its folder's default. False when one cannot be given.
+bool CopyAttributes(int from, int to) {
+    const auto names = [](int fd, QList<QByteArray>& out) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        QByteArray list(size, '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0) return false;
+        list.truncate(got);
+        out = list.split('\0');
+        out.removeAll(QByteArray());
+        return true;
+    };
+    QList<QByteArray> had, has;
+    if (!names(from, had) || !names(to, has)) return false;
+    for (const QByteArray& name : has)
+        if (!had.contains(name) && ::fremovexattr(to, name.constData()) != 0 && errno != ENODATA)
+            return false;
+    for (const QByteArray& name : had) {
+        const ssize_t size = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (size < 0) return false;
+        QByteArray value(size, '\0');
+        const ssize_t got = ::fgetxattr(from, name.constData(), value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name.constData(), value.constData(), got, 0) != 0) return false;
+    }
+    return true;
+}
+
+// Gives the new content all the old file had: owner and group, permissions, ACL and attributes,
+// the permissions last but for the ACL, whose mask they are. False when any cannot be given:
+// the new file would then grant what the old did not, or lose what it had.
+bool TakeOver(const struct stat& was, int old, int content) {
+    if ((was.st_uid != ::geteuid() || was.st_gid != ::getegid()) &&
+        ::fchown(content, was.st_uid, was.st_gid) != 0)
+        return false;
+    if (::fchmod(content, was.st_mode & 07777) != 0) return false;
+    return CopyAttributes(old, content);
+}
+
+// The file written where it is, through the descriptor that holds its lock: the space it needs
+// is reserved first, so a full disk refuses before a byte is changed; every write is checked;
+// the file is synced. Should a write still fail, the old content is written back.
+Fault WriteInPlace(int fd, const struct stat& was, const QByteArray& bytes) {
+    if (bytes.size() > was.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) // a file system that reserves nothing: written as it is
+        return WriteFailed(errno);
+    QByteArray old(was.st_size, Qt::Uninitialized);
+    const bool kept = ::pread(fd, old.data(), old.size(), 0) == old.size();
+    Fault fault = WriteFromStart(fd, bytes);
+    if (!fault && ::ftruncate(fd, bytes.size()) != 0) fault = WriteFailed(errno);
+    if (fault && kept && !WriteFromStart(fd, old)) ::ftruncate(fd, old.size());
+    if (::fsync(fd) != 0 && !fault) fault = WriteFailed(errno);
+    return fault;
 }
 
 Fault Replace(const Target& target, const QByteArray& bytes) {
     FileHandle old;
-    if (target.kind == Target::Kind::Plain) {
-        if (Fault fault = LockForReplacing(target.path, old)) return fault;
-    }
     const QByteArray folder = FolderOf(target.path);
-    NewContent content;
-    if (Fault fault = content.Create(folder, target.kind == Target::Kind::Plain ? 0600 : 0666)) return fault;
-    if (Fault fault = WriteAll(content.Fd(), bytes)) return fault;
-    if (target.kind == Target::Kind::Plain) {
-        // The replaced file's owner, group and permissions stay; a user who is not root can
-        // give only a group of their own, and keeps the rest.
-        const struct stat& was = target.info;
-        const bool root = ::geteuid() == 0;
-        if ((was.st_uid != ::geteuid() || was.st_gid != ::getegid()) &&
-            ::fchown(content.Fd(), root ? was.st_uid : uid_t(-1), was.st_gid) != 0 && root)
-            return WriteFailed(errno);
-        if (::fchmod(content.Fd(), was.st_mode & 07777) != 0) return WriteFailed(errno);
+    const bool plain = target.kind == Target::Kind::Plain;
+    if (plain) {
+        if (Fault fault = LockForReplacing(target.path, old)) return fault;
+        if (MustWriteInPlace(target, folder)) return WriteInPlace(old.Fd(), target.info, bytes);
     }
+    RemoveStaleTemporaries(folder);
+    NewContent content;
+    if (Fault fault = content.Create(folder, plain ? 0600 : 0666)) return fault;
+    if (Fault fault = WriteFromStart(content.Fd(), bytes)) return fault;
+    // What cannot be given to a new file stays with the old one, written in place.
+    if (plain && !TakeOver(target.info, old.Fd(), content.Fd()))
+        return WriteInPlace(old.Fd(), target.info, bytes);
     if (::fsync(content.Fd()) != 0) return WriteFailed(errno);
-    if (Fault fault = content.Place(target.path, target.kind == Target::Kind::Plain)) return fault;
-    SyncFolder(folder);
-    return {};
+    if (Fault fault = content.Place(target.path, plain)) return fault;
+    return SyncFolder(folder);
 }
 
 // Written where the descriptor stands, as the program's own output: nothing is truncated or
@@ -289,7 +475,22 @@ Fault WriteDirect(const Target& target, const QByteArray& bytes) {
 } // namespace
 
 QString WriteFault::Cause() const {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return why.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : why;
+}
+
+void RecordHandedOverDescriptors() {
+    std::vector<HandedOver>& descriptors = HandedOverDescriptors();
+    descriptors.clear();
+    DIR* open = ::opendir("/proc/self/fd");
+    if (!open) return;
+    while (const dirent* entry = ::readdir(open)) {
+        bool number = false;
+        const int fd = QByteArray(entry->d_name).toInt(&number);
+        struct stat info {};
+        if (number && fd != ::dirfd(open) && ::fstat(fd, &info) == 0)
+            descriptors.push_back({fd, info.st_dev, info.st_ino});
+    }
+    ::closedir(open);
 }
 
 std::optional<WriteFault> CheckWritable(const QString& fileName) {
@@ -322,9 +523,10 @@ QString UnnamedFile::ProcPath() const {
 }
 
 std::optional<WriteFault> WriteUnnamedFile(const QString& folder, const QByteArray& bytes, UnnamedFile& out) {
+    RemoveStaleTemporaries(EncodeFileName(folder));
     NewContent content;
     if (Fault fault = content.Create(EncodeFileName(folder), 0600)) return fault;
-    if (Fault fault = WriteAll(content.Fd(), bytes)) return fault;
+    if (Fault fault = WriteFromStart(content.Fd(), bytes)) return fault;
     // Read back through its descriptor link, which needs no name.
     out.handle = FileHandle(::open(ProcPathOf(content.Fd()).constData(), O_RDONLY | O_CLOEXEC));
     if (!out.handle) return WriteFailed(errno);

@@ -14,15 +14,18 @@
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -80,6 +83,7 @@ public:
         const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, STDOUT_FILENO);
         ::close(fd);
+        platform::RecordHandedOverDescriptors(); // as a caller would hand it over
     }
     ~StandardOutputCaught() { Restore(); }
     QByteArray Restore() {
@@ -87,6 +91,7 @@ public:
             ::dup2(saved_, STDOUT_FILENO);
             ::close(saved_);
             saved_ = -1;
+            platform::RecordHandedOverDescriptors();
         }
         return Bytes(file_);
     }
@@ -108,7 +113,28 @@ enum class Fault {
     LinkToStandardOutput,
     OtherUsersFile,
     LongestName,
+    LockedByAnother,
+    UnwritableFolderOnFullDisk,
+    AclAndAttributes,
+    DefaultAclOfTheFolder,
+    HardLink,
+    UnwritableFolder,
+    AppendOnlyFolder,
 };
+
+// Runs a program and gives its standard output; "" when it fails.
+QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return process.readAllStandardOutput();
+}
+
+// The ACL and the attributes in the user namespace, as getfacl and getfattr show them.
+QByteArray AclAndAttributesOf(const QString& path) {
+    return Run(QStringLiteral("getfacl"), {QStringLiteral("-cp"), path}) +
+           Run(QStringLiteral("getfattr"), {QStringLiteral("-d"), QStringLiteral("--absolute-names"), path});
+}
 
 // What one write did: the failure's message ("" when it succeeded) and what reached standard
 // output.
@@ -222,6 +248,9 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
         {Fault::ReadOnlyFile, "read-only file", "", "Permission denied"},
         {Fault::Folder, "a folder", "", "Is a directory"},
         {Fault::FifoWithoutReader, "FIFO without a reader", "", "No such device or address"},
+        {Fault::LockedByAnother, "locked by another program", "", "another program holds it locked"},
+        {Fault::UnwritableFolderOnFullDisk, "full disk, folder not writable", "Stream write error",
+         "No space left on device"},
     };
     for (const auto& f : faults) {
         for (const Road& road : roads_) {
@@ -229,7 +258,9 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
             OwnFileSystem fs;
             ASSERT_TRUE(fs.Mounted());
             const QString target = fs.PathOf(road.fileName);
-            Put(target, kOld);
+            // An empty old file: anything new needs space that a full disk has not.
+            const QByteArray old = f.fault == Fault::UnwritableFolderOnFullDisk ? QByteArray() : kOld;
+            Put(target, old);
             switch (f.fault) {
             case Fault::FullDisk:
                 fs.Fill();
@@ -248,8 +279,19 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
                 QFile::remove(target);
                 ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
                 break;
+            case Fault::UnwritableFolderOnFullDisk:
+                // Written in place, as the folder takes no new name: the space is reserved first.
+                fs.Fill();
+                ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), 0555), 0);
+                break;
             default:
                 break;
+            }
+            // Held as another program holds it, through a descriptor of its own.
+            QFile holder(target);
+            if (f.fault == Fault::LockedByAnother) {
+                ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+                ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
             }
             const QStringList before =
                 QDir(QFileInfo(target).absolutePath())
@@ -260,7 +302,7 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
                                                        : QStringLiteral("Cannot create file ") + target;
             EXPECT_EQ(outcome.failure, expected);
             if (QFileInfo(target).isFile()) {
-                EXPECT_EQ(Bytes(target), kOld);
+                EXPECT_EQ(Bytes(target), old);
             }
             EXPECT_EQ(QDir(QFileInfo(target).absolutePath())
                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
@@ -270,7 +312,8 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
     }
 }
 
-// What every road does with links, odd targets and other users' files.
+// What every road does with links, odd targets, other users' files, and what a replaced file
+// keeps: its ACL and attributes, its other names, its place in a folder that takes no new name.
 TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
     const struct {
         Fault fault;
@@ -281,15 +324,30 @@ TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
         {Fault::LinkToStandardOutput, "link to /proc/self/fd/1"},
         {Fault::OtherUsersFile, "another user's file"},
         {Fault::LongestName, "a 255-byte name"},
+        {Fault::AclAndAttributes, "ACL and attributes"},
+        {Fault::DefaultAclOfTheFolder, "a folder whose default ACL the file lacks"},
+        {Fault::HardLink, "a file with a second name"},
+        {Fault::UnwritableFolder, "a folder that may not be written"},
+        {Fault::AppendOnlyFolder, "an append-only folder"},
     };
     for (const auto& c : cases) {
         for (const Road& road : roads_) {
             SCOPED_TRACE(std::string(c.name) + ", " + road.name);
+            // ACLs, attributes and chattr's flags on a tmpfs of the test's own.
+            const bool ownFileSystem = c.fault >= Fault::AclAndAttributes;
+            if (ownFileSystem && ::geteuid() != 0) continue;
+            std::optional<OwnFileSystem> fs;
             QTemporaryDir dir;
-            QString target = dir.filePath(road.fileName);
-            const QString real = dir.filePath(QStringLiteral("real/") + QFileInfo(road.fileName).fileName());
-            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (ownFileSystem) fs.emplace();
+            const auto pathOf = [&](const QString& name) {
+                return fs ? fs->PathOf(name) : dir.filePath(name);
+            };
+            QString target = pathOf(road.fileName);
+            const QString folder = QFileInfo(target).absolutePath();
+            const QString real = pathOf(QStringLiteral("real/") + QFileInfo(road.fileName).fileName());
+            QDir().mkpath(folder);
             QDir().mkpath(QFileInfo(real).absolutePath());
+            QByteArray aclBefore;
             switch (c.fault) {
             case Fault::LinkToFile:
                 Put(real, kOld);
@@ -312,6 +370,43 @@ TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
                 target = dir.filePath(QString(251, QLatin1Char('n')) + QStringLiteral(".pdf"));
                 Put(target, kOld);
                 break;
+            case Fault::AclAndAttributes:
+                // The group bits of a file with an ACL are its mask: the group itself may only read.
+                Put(target, kOld);
+                ASSERT_EQ(QProcess::execute(
+                              QStringLiteral("setfacl"),
+                              {QStringLiteral("-m"), QStringLiteral("u:nobody:rw,g::r,m::rw,o::-"), target}),
+                          0);
+                ASSERT_EQ(QProcess::execute(QStringLiteral("setfattr"),
+                                            {QStringLiteral("-n"), QStringLiteral("user.tag"),
+                                             QStringLiteral("-v"), QStringLiteral("jam"), target}),
+                          0);
+                aclBefore = AclAndAttributesOf(target);
+                ASSERT_TRUE(aclBefore.contains("user:nobody:rw-") && aclBefore.contains("user.tag=\"jam\""));
+                break;
+            case Fault::DefaultAclOfTheFolder:
+                // A new file in the folder would get the named user: the replaced one must not.
+                Put(target, kOld);
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+                ASSERT_EQ(
+                    QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                                  QStringLiteral("u:nobody:rwx"), folder}),
+                    0);
+                aclBefore = AclAndAttributesOf(target);
+                break;
+            case Fault::HardLink:
+                Put(target, kOld);
+                ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(real).constData()),
+                          0);
+                break;
+            case Fault::UnwritableFolder:
+                Put(target, kOld);
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+                break;
+            case Fault::AppendOnlyFolder:
+                Put(target, kOld);
+                ASSERT_EQ(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+a"), folder}), 0);
+                break;
             default:
                 break;
             }
@@ -325,7 +420,7 @@ TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
                 EXPECT_TRUE(IsPdf(written)) << written.left(40).toStdString();
             else
                 EXPECT_EQ(written, platform::ToWindows1252(LabelText()));
-            if (c.fault != Fault::OtherUsersFile && c.fault != Fault::LongestName) {
+            if (c.fault <= Fault::LinkToStandardOutput) {
                 EXPECT_TRUE(QFileInfo(target).isSymLink()) << "the link stays a link";
             }
             if (c.fault == Fault::OtherUsersFile) {
@@ -334,6 +429,19 @@ TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
                 EXPECT_EQ(info.st_uid, 1000u);
                 EXPECT_EQ(info.st_gid, 1000u);
                 EXPECT_EQ(info.st_mode & 07777, 0640u);
+            }
+            if (!aclBefore.isEmpty()) {
+                EXPECT_EQ(AclAndAttributesOf(target), aclBefore)
+                    << "the same ACL, attributes and permissions";
+            }
+            if (c.fault == Fault::HardLink) {
+                EXPECT_EQ(Bytes(real), written) << "the other name shows the new content too";
+                struct stat info {};
+                ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+                EXPECT_EQ(info.st_nlink, 2u) << "the names stay one file";
+            }
+            if (c.fault == Fault::AppendOnlyFolder) {
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-a"), folder});
             }
             QStringList names =
                 QDir(QFileInfo(target).absolutePath())
@@ -407,23 +515,208 @@ TEST_F(RealFaults, ASpoolFileThatCannotBeWrittenSendsNothing) {
     }
 }
 
-// Killed while its new content is written, vobrin-batch leaves the old PDF and no temporary file.
-TEST_F(RealFaults, AKilledPrintLeavesNoTemporaryFile) {
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("sheet.pdf"));
-    Put(target, kOld);
+// vobrin-batch under strace, which fails or kills it at one step of its write.
+struct Traced {
+    int exitCode;      // -1: killed
+    QByteArray stderr; // what it said
+};
+Traced BatchUnder(const QString& injection, const QString& target, const QString& label) {
     QProcess traced;
-    // strace kills the program at its first fsync: the new content is written, not yet in place.
+    // The leak checker cannot work under a tracer: it would fail the run on its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    traced.setProcessEnvironment(environment);
     traced.start(QStringLiteral("strace"),
                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                  QStringLiteral("/dev/null"), QStringLiteral("-e"),
-                  QStringLiteral("inject=fsync:signal=KILL"), QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
-                  QStringLiteral("-o"), target, label_.filePath(QStringLiteral("label.vbr"))});
-    ASSERT_TRUE(traced.waitForFinished(60000));
-    EXPECT_EQ(traced.exitStatus(), QProcess::CrashExit) << "the program was killed at its fsync";
-    EXPECT_EQ(Bytes(target), kOld);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"sheet.pdf"});
+                  QStringLiteral("/dev/null"), QStringLiteral("-e"), injection,
+                  QStringLiteral(VOBRIN_BATCH_EXECUTABLE), QStringLiteral("-o"), target, label});
+    EXPECT_TRUE(traced.waitForFinished(60000));
+    const bool killed = traced.exitStatus() == QProcess::CrashExit || traced.exitCode() == 128 + SIGKILL;
+    return {killed ? -1 : traced.exitCode(), traced.readAllStandardError()};
+}
+
+QStringList EntriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+// Every step's failure counts, the folder's fsync after the rename too; a process killed at a
+// step leaves the old PDF, and at most a temporary that no one holds, which the next save in
+// that folder removes.
+TEST_F(RealFaults, EveryStepOfTheWriteCounts) {
+    const struct {
+        const char* name;
+        const char* injection;
+        int exitCode; // -1: killed
+        const char* said;
+    } steps[] = {
+        {"killed at the file's fsync", "inject=fsync:signal=KILL", -1, ""},
+        {"EIO at the file's fsync", "inject=fsync:error=EIO:when=1", 1, "Input/output error"},
+        {"EIO at the folder's fsync", "inject=fsync:error=EIO:when=2", 1, "Input/output error"},
+        {"ENOSPC at the folder's fsync", "inject=fsync:error=ENOSPC:when=2", 1, "No space left on device"},
+        {"EPERM at the rename", "inject=rename:error=EPERM", 1, "Operation not permitted"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("sheet.pdf"));
+        Put(target, kOld);
+        const Traced run = BatchUnder(QString::fromUtf8(step.injection), target,
+                                      label_.filePath(QStringLiteral("label.vbr")));
+        EXPECT_EQ(run.exitCode, step.exitCode) << run.stderr.toStdString();
+        EXPECT_TRUE(run.stderr.contains(step.said)) << run.stderr.toStdString();
+        if (QByteArray(step.name).contains("folder")) {
+            EXPECT_TRUE(IsPdf(Bytes(target))) << "in place, but not known to be on the disk";
+        } else {
+            EXPECT_EQ(Bytes(target), kOld);
+        }
+        EXPECT_EQ(EntriesOf(dir.path()), QStringList{"sheet.pdf"});
+    }
+}
+
+// Where the file system makes no unnamed file (a FUSE ext4 here), the new content has a hidden
+// name while it is written: killed at each step, the run leaves the old file, and the next save
+// in that folder removes what it left.
+TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    FuseFileSystem fs;
+    ASSERT_TRUE(fs.Mounted());
+    const struct {
+        const char* step;
+        const char* injection;
+        bool leavesTemporary;
+        bool newInPlace;
+    } kills[] = {
+        {"the label's lock", "inject=flock:signal=KILL:when=1", false, false},
+        {"the check before drawing", "inject=flock:signal=KILL:when=2", false, false},
+        {"the old file's lock", "inject=flock:signal=KILL:when=3", false, false},
+        {"the temporary's lock", "inject=flock:signal=KILL:when=4", true, false},
+        {"writing", "inject=pwrite64:signal=KILL", true, false},
+        {"the permissions", "inject=fchmod:signal=KILL", true, false},
+        {"the fsync", "inject=fsync:signal=KILL:when=1", true, false},
+        {"the rename", "inject=rename:signal=KILL", true, false},
+        {"the folder's fsync", "inject=fsync:signal=KILL:when=2", false, true},
+    };
+    const QString folder = fs.PathOf(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/sheet.pdf");
+    const QString label = label_.filePath(QStringLiteral("label.vbr"));
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(std::string("killed at ") + kill.step);
+        Put(target, kOld);
+        const Traced run = BatchUnder(QString::fromUtf8(kill.injection), target, label);
+        EXPECT_EQ(run.exitCode, -1) << run.stderr.toStdString();
+        if (kill.newInPlace) {
+            EXPECT_TRUE(IsPdf(Bytes(target)));
+        } else {
+            EXPECT_EQ(Bytes(target), kOld);
+        }
+        const QStringList left = EntriesOf(folder).filter(QStringLiteral(".vobrin-"));
+        EXPECT_EQ(left.size(), kill.leavesTemporary ? 1 : 0) << left.join(' ').toStdString();
+        // The next save in that folder, and another's temporary, still held, stays.
+        const QString held = folder + QStringLiteral("/.vobrin-held");
+        Put(held, "a save that is still running");
+        QFile holder(held);
+        ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+        QProcess batch;
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), target, label});
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+        EXPECT_TRUE(IsPdf(Bytes(target)));
+        EXPECT_EQ(EntriesOf(folder), (QStringList{".vobrin-held", "sheet.pdf"}));
+        holder.close();
+        QFile::remove(held);
+    }
+}
+
+// Only descriptors the caller handed over are written as /dev/fd/N and /proc/self/fd/N; the
+// program's own (a file it reads, its display or printer connection) are refused with the cause.
+TEST_F(RealFaults, OnlyHandedOverDescriptorsAreWritten) {
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    Put(victim, kOld);
+    // Opened by the program itself, after it started.
+    QFile own(victim);
+    ASSERT_TRUE(own.open(QIODevice::ReadWrite));
+    const QString ownPath = QStringLiteral("/proc/self/fd/%1").arg(own.handle());
+    const QString why = QStringLiteral("descriptor %1 was not handed to the program").arg(own.handle());
+    const QString link = dir.filePath(QStringLiteral("link.vbr"));
+    ASSERT_TRUE(QFile::link(ownPath, link));
+    const struct {
+        const char* name;
+        std::function<QString()> write;
+        QString failure;
+    } inProcess[] = {
+        {"label save through a link",
+         [&] { return MessageOf([&] { label::SaveLabelFile(link, LabelText()); }); },
+         QStringLiteral("Cannot create file ") + link},
+        {"PDF from the window", [&] { return PrintFromWindow(ownPath); },
+         ownPath + QStringLiteral(": ") + why},
+    };
+    for (const auto& row : inProcess) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.write(), row.failure);
+        EXPECT_EQ(Bytes(victim), kOld);
+    }
+    own.close();
+
+    const struct {
+        const char* name;
+        const char* script; // $0 the program, $1 the label, $2 the folder
+        int exitCode;
+        const char* said;
+    } batchRows[] = {
+        {"-o /dev/fd/4, not handed over", "\"$0\" -o /dev/fd/4 \"$1\"", 1,
+         "/dev/fd/4: descriptor 4 was not handed to the program"},
+        {"-o /proc/self/fd/5, not handed over", "\"$0\" -o /proc/self/fd/5 \"$1\"", 1,
+         "descriptor 5 was not handed to the program"},
+        {"-o /dev/fd/4, handed over", "\"$0\" -o /dev/fd/4 \"$1\" 4> \"$2/out\"", 0, ""},
+        {"-o -, handed over", "\"$0\" -o - \"$1\" > \"$2/out\"", 0, ""},
+    };
+    for (const auto& row : batchRows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(dir.filePath(QStringLiteral("out")));
+        QProcess batch;
+        batch.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(row.script),
+                                                QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                                                label_.filePath(QStringLiteral("label.vbr")), dir.path()});
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        const QByteArray said = batch.readAllStandardError();
+        EXPECT_EQ(batch.exitCode(), row.exitCode) << said.toStdString();
+        EXPECT_TRUE(said.contains(row.said)) << said.toStdString();
+        if (row.exitCode == 0) {
+            EXPECT_TRUE(IsPdf(Bytes(dir.filePath(QStringLiteral("out")))));
+        }
+    }
+}
+
+// SIGTERM and SIGHUP (a logout, a shutdown) end the window as Exit does: exit code 0, and the
+// run's temporary folder gone.
+TEST(WindowSignals, EndTheRunAsExitDoes) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        QTemporaryDir temporary;
+        QProcess window;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        QTemporaryDir runtime; // Qt's own, apart from the run's temporary folder
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        window.setProcessEnvironment(environment);
+        window.start(QStringLiteral(VOBRIN_EXECUTABLE), {});
+        ASSERT_TRUE(window.waitForStarted(30000));
+        QDeadlineTimer shown(60000);
+        while (EntriesOf(temporary.path()).isEmpty() && !shown.hasExpired())
+            QThread::msleep(50);
+        ASSERT_EQ(EntriesOf(temporary.path()).size(), 1) << "the run's folder";
+        QThread::msleep(200); // any moment of the run, the window perhaps not yet up
+        ::kill(static_cast<pid_t>(window.processId()), signal);
+        ASSERT_TRUE(window.waitForFinished(30000));
+        EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(window.exitCode(), 0);
+        EXPECT_EQ(EntriesOf(temporary.path()), QStringList());
+    }
 }
 
 // vobrin-batch's own roads: the PDF to standard output, the label from standard input, and a
@@ -487,14 +780,39 @@ TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
     EXPECT_TRUE(IsPdf(fromSocket));
     batch.setChildProcessModifier({});
 
+    // The PDF over its own label file, by name or as a standard stream, either way.
     const QString label = label_.filePath(QStringLiteral("label.vbr"));
     const QString link = label_.filePath(QStringLiteral("link.vbr"));
     ASSERT_TRUE(QFile::link(label, link));
-    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), link, label});
+    const struct {
+        const char* name;
+        const char* script; // $0 the program, $1 the label, $2 a link to it
+    } sameFile[] = {
+        {"-o a link to the label", "exec \"$0\" -o \"$2\" \"$1\""},
+        {"-o the label, read from standard input", "exec \"$0\" -o \"$1\" - < \"$1\""},
+        {"-o - onto the label file", "exec \"$0\" -o - \"$1\" 1<> \"$1\""},
+        {"both standard streams on the label", "exec \"$0\" -o - - < \"$1\" 1<> \"$2\""},
+    };
+    for (const auto& row : sameFile) {
+        SCOPED_TRACE(row.name);
+        batch.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromUtf8(row.script),
+                                                QStringLiteral(VOBRIN_BATCH_EXECUTABLE), label, link});
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        EXPECT_EQ(batch.exitCode(), 1);
+        EXPECT_TRUE(batch.readAllStandardError().contains("samme fil"));
+        EXPECT_EQ(Bytes(label), platform::ToWindows1252(LabelText()));
+    }
+
+    // A label another program holds locked is named, and so is the lock.
+    QFile holder(label);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                {QStringLiteral("-o"), label_.filePath(QStringLiteral("sheet.pdf")), label});
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_EQ(batch.exitCode(), 1);
-    EXPECT_TRUE(batch.readAllStandardError().contains("samme fil"));
-    EXPECT_EQ(Bytes(label), platform::ToWindows1252(LabelText()));
+    EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()).trimmed(),
+              QStringLiteral("vobrin-batch: ") + label + QStringLiteral(": another program holds it locked"));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TestHome.h"
+#include "platform/files/SafeWrite.h"
 
 int main(int argc, char** argv) {
+    platform::RecordHandedOverDescriptors(); // as the programs do: the caller's descriptors
     const TestHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

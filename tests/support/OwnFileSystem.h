@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -43,5 +44,36 @@ public:
 private:
     QByteArray Native() const { return QFile::encodeName(dir_.path()); }
     QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// An ext4 image mounted through FUSE (fuse2fs, root only): a real file system that cannot make
+// a file without a name (O_TMPFILE), as some network and FUSE file systems cannot.
+class FuseFileSystem {
+public:
+    FuseFileSystem() {
+        if (::geteuid() != 0) return;
+        const QString image = image_.filePath(QStringLiteral("image"));
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) return;
+        file.close();
+        if (QProcess::execute(QStringLiteral("mkfs.ext4"),
+                              {QStringLiteral("-q"), QStringLiteral("-F"), image}) != 0)
+            return;
+        mounted_ =
+            QProcess::execute(QStringLiteral("fuse2fs"),
+                              {QStringLiteral("-o"), QStringLiteral("rw,fakeroot"), image, dir_.path()}) == 0;
+    }
+    ~FuseFileSystem() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    FuseFileSystem(const FuseFileSystem&) = delete;
+    FuseFileSystem& operator=(const FuseFileSystem&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir image_, dir_;
     bool mounted_ = false;
 };

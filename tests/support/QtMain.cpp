@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TestHome.h"
+#include "platform/files/SafeWrite.h"
 
 int main(int argc, char** argv) {
+    platform::RecordHandedOverDescriptors(); // as the programs do: the caller's descriptors
     const TestHome home;
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));

@@ -6,15 +6,23 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -167,6 +175,59 @@ TEST(QtFileDialog, SettingsAndRememberedName) {
         adapter.Configure(next);
         EXPECT_EQ(next.directory().absolutePath(), labels.path());
         EXPECT_EQ(next.findChild<QLineEdit*>()->text(), QStringLiteral("mine.vbr"));
+    }
+}
+
+// The dialogs type a file by its name alone and never read it: /proc/kmsg never answers, and a
+// dialog whose file thread waited on it could not even close. Typing /proc/ and closing the
+// dialog must end; a file whose content says PDF is still typed by its name.
+TEST(QtFileDialog, TypesFilesByNameAloneSoProcCannotHoldIt) {
+    QTemporaryDir folder;
+    QFile pdf(folder.filePath(QStringLiteral("sheet.vbr")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    pdf.close();
+    for (auto kind : {platform::QtFileDialog::Kind::Open, platform::QtFileDialog::Kind::Save}) {
+        platform::QtFileDialog adapter(kind, nullptr);
+        adapter.InitialDir = folder.path();
+        auto dialog = std::make_unique<QFileDialog>();
+        adapter.Configure(*dialog);
+        dialog->show();
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const auto settle = [&](const std::function<bool()>& done) {
+            QDeadlineTimer deadline(20000);
+            while (!done() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return done();
+        };
+        const QModelIndex sheet = model->index(pdf.fileName());
+        ASSERT_TRUE(settle([&] { return !model->type(sheet).isEmpty(); }));
+        EXPECT_FALSE(model->type(sheet).contains(QStringLiteral("PDF"))) << model->type(sheet).toStdString();
+        EXPECT_TRUE(model->type(sheet).contains(QStringLiteral("vbr"))) << model->type(sheet).toStdString();
+
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        for (const QChar c : QStringLiteral("/proc/k")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(name, &press);
+        }
+        const QModelIndex kmsg = model->index(QStringLiteral("/proc/kmsg"));
+        EXPECT_TRUE(settle([&] { return !model->type(kmsg).isEmpty(); })) << "the completer listed /proc";
+        // Closing waits for the dialog's file thread; a watchdog ends the test if it never comes.
+        std::atomic<bool> closed = false;
+        std::thread watchdog([&] {
+            for (int i = 0; i < 600 && !closed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!closed) {
+                std::fprintf(stderr, "the file dialog did not close within 30 s\n");
+                std::_Exit(1);
+            }
+        });
+        dialog.reset();
+        closed = true;
+        watchdog.join();
     }
 }
 
