@@ -11,6 +11,7 @@
 #include <QPrintPreviewWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 
 namespace platform {
@@ -18,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kLabelledBy = "vobrinLabelledBy";
+constexpr const char* kLabelFor = "vobrinLabelFor";
 
 QWidget* LabelOf(const QWidget* control) {
     return control->property(kLabelledBy).value<QPointer<QWidget>>();
@@ -31,6 +33,28 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> LabelRelation(const Q
         relations.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
     return relations;
 }
+
+// A label that names a control it passes no focus to: the label for that control, so a screen
+// reader reads the two as one. Qt relates a label only to its buddy.
+class AccessibleLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QLabel* Label() const { return static_cast<QLabel*>(widget()); }
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Name || type == QAccessible::Value)
+            return QTextDocumentFragment::fromHtml(Label()->text()).toPlainText();
+        return QAccessibleWidget::text(type);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations;
+        QWidget* control = Label()->property(kLabelFor).value<QPointer<QWidget>>();
+        if ((match & QAccessible::Labelled) && control)
+            relations.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+        return relations + QAccessibleWidget::relations(match);
+    }
+};
 
 // The spin box as one control: the text of its field, its value and bounds. The field and the
 // arrows are not offered as children of their own: they are the spin box.
@@ -289,6 +313,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new AccessibleSpinEdit(static_cast<TSpinEdit*>(object));
     if (className == QLatin1String(TMemo::staticMetaObject.className()))
         return new AccessibleMemo(static_cast<TMemo*>(object));
+    if (className == QLatin1String("QLabel") && object->property(kLabelFor).isValid())
+        return new AccessibleLabel(static_cast<QLabel*>(object));
     if (className == QLatin1String("QGraphicsView") && qobject_cast<QPrintPreviewWidget*>(object->parent()))
         return new AccessiblePage(static_cast<QWidget*>(object));
     if (className == QLatin1String("QToolButton")) {
@@ -308,6 +334,10 @@ void InstallAccessibleControls() {
 
 void SetLabelledBy(QWidget* control, QLabel* label) {
     control->setProperty(kLabelledBy, QVariant::fromValue(QPointer<QWidget>(label)));
+    label->setProperty(kLabelFor, QVariant::fromValue(QPointer<QWidget>(control)));
+    // Qt made the label's interface when its text was set: it is made anew, as the label for.
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label)));
 }
 
 } // namespace platform

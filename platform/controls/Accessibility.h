@@ -5,7 +5,8 @@
 //    changes are not told apart from the spin box's value change.
 //  - TMemo is an editable text whose attributes give the size of the label font in the label's
 //    pkt (three screen pixels each), though the font is sized in pixels.
-//  - A control named by a label that passes no focus to it is labelled by that label.
+//  - A control named by a label that passes no focus to it is labelled by that label, and the
+//    label is the label for it.
 // The controls install this themselves when they are made.
 
 #include <QAccessible>

@@ -127,6 +127,10 @@ try:
                   for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
         check([(t.getRoleName(), t.name) for t in labels] == [("label", label)],
               f"{control.name!r} is labelled by its label: {[(t.getRoleName(), t.name) for t in labels]}")
+        named = [target for relation in (labels[0].getRelationSet() if labels else [])
+                 if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                 for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+        check([t.name for t in named] == [control.name], f"the label {label!r} is the label for its control")
     attributes = memo.queryText().getAttributes(0)[0]
     if not isinstance(attributes, dict):
         attributes = dict(pair.split(":", 1) for pair in str(attributes).split(";") if ":" in pair)

@@ -160,6 +160,9 @@ TEST_F(AccessibilityTest, TheCountAndTheEditorAreLabelledByTheirLabels) {
         ASSERT_EQ(relations.size(), 1) << label->text().toStdString();
         EXPECT_EQ(relations[0].first->object(), label);
         EXPECT_EQ(relations[0].second, QAccessible::Label);
+        const auto labelFor = Of(label)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelFor.size(), 1) << label->text().toStdString();
+        EXPECT_EQ(labelFor[0].first->object(), control);
         EXPECT_EQ(label->buddy(), nullptr);
     }
 }
