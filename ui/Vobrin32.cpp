@@ -5,6 +5,7 @@
 #include "label/LabelFiles.h"
 #include "label/StartText.h"
 #include "platform/controls/Accelerators.h"
+#include "platform/controls/Accessibility.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/FileDialogs.h"
 #include "platform/controls/FocusRing.h"
@@ -145,6 +146,7 @@ void TForm1::CreateControls(QWidget* surface) {
     Memo1->SetText(label::StartText());
     platform::SetHint(Memo1, QStringLiteral("Skriv din vobrin her"), true);
     Memo1->setAccessibleName(platform::CaptionText(label1Caption)); // what its label says of it
+    platform::SetLabelledBy(Memo1, Label1);
     AddControl(Memo1);
 
     BitBtn1 = new platform::TBitBtn(QStringLiteral("&Afslut"), surface);
@@ -183,6 +185,7 @@ void TForm1::CreateControls(QWidget* surface) {
     platform::SetHint(SpinEdit1, QString::fromUtf8("Vælg antal vobrinter"), false);
     // Named by its label, though the label passes no focus to it.
     SpinEdit1->SetAccessibleName(platform::CaptionText(label2Caption));
+    platform::SetLabelledBy(SpinEdit1, Label2);
     AddControl(SpinEdit1);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Med &ramme"), surface);
@@ -190,6 +193,7 @@ void TForm1::CreateControls(QWidget* surface) {
     CheckBox1->setShortcut(QKeySequence());
     CheckBox1->setFont(DesignFont(-15, true));
     Paint(CheckBox1, QPalette::WindowText, Qt::white);
+    platform::KeepMarksReadable(CheckBox1);
     platform::SetHint(CheckBox1, QStringLiteral("Afkrydset giver ramme om vobrinten"), true);
     AddControl(CheckBox1);
 

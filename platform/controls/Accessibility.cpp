@@ -4,13 +4,57 @@
 #include "SpinEdit.h"
 
 #include <QAccessibleWidget>
-#include <QFontInfo>
+#include <QAction>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QToolButton>
 
 namespace platform {
 
 namespace {
+
+constexpr const char* kLabelledBy = "vobrinLabelledBy";
+constexpr const char* kLabelFor = "vobrinLabelFor";
+
+QWidget* LabelOf(const QWidget* control) {
+    return control->property(kLabelledBy).value<QPointer<QWidget>>();
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> LabelRelation(const QWidget* control,
+                                                                         QAccessible::Relation match) {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations;
+    QWidget* label = LabelOf(control);
+    if ((match & QAccessible::Label) && label)
+        relations.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
+    return relations;
+}
+
+// A label that names a control it passes no focus to: the label for that control, so a screen
+// reader reads the two as one. Qt relates a label only to its buddy.
+class AccessibleLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QLabel* Label() const { return static_cast<QLabel*>(widget()); }
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Name || type == QAccessible::Value)
+            return QTextDocumentFragment::fromHtml(Label()->text()).toPlainText();
+        return QAccessibleWidget::text(type);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations;
+        QWidget* control = Label()->property(kLabelFor).value<QPointer<QWidget>>();
+        if ((match & QAccessible::Labelled) && control)
+            relations.append({QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+        return relations + QAccessibleWidget::relations(match);
+    }
+};
 
 // The spin box as one control: the text of its field, its value and bounds. The field and the
 // arrows are not offered as children of their own: they are the spin box.
@@ -48,6 +92,11 @@ public:
         return state;
     }
 
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return LabelRelation(widget(), match) + QAccessibleWidget::relations(match);
+    }
+
     QVariant currentValue() const override { return Spin()->Value(); }
     void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
     QVariant maximumValue() const override { return Spin()->MaxValue(); }
@@ -72,8 +121,8 @@ public:
 };
 
 // The label editor: its text, which has one font throughout, the label font, whose size is given
-// in points as it shows on the screen. Its viewport and its scroll bars (always off) are not
-// parts a reader needs to know of.
+// in the label's pkt, as the size group and the menu name it (three screen pixels a pkt). Its viewport and
+// its scroll bars (always off) are not parts a reader needs to know of.
 class AccessibleMemo : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleMemo(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
@@ -101,6 +150,11 @@ public:
         state.multiLine = true;
         state.selectableText = true;
         return state;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        return LabelRelation(widget(), match) + QAccessibleWidget::relations(match);
     }
 
     void selection(int index, int* start, int* end) const override {
@@ -153,7 +207,7 @@ public:
         *start = 0;
         *end = characterCount();
         const TFont& font = Memo()->Font();
-        const qreal points = QFontInfo(Memo()->font()).pixelSize() * 72.0 / Memo()->logicalDpiY();
+        const qreal points = font.Height() / 3.0;
         return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;")
             .arg(font.Name(), QString::number(points, 'g', 4),
                  font.Style() & fsBold ? QStringLiteral("bold") : QStringLiteral("normal"),
@@ -164,19 +218,126 @@ private:
     int Bounded(int position) const { return std::clamp(position, 0, characterCount()); }
 };
 
+// The page of the print preview: a picture of the page, named by its owner, with the zoom as
+// its description. Qt would offer it as a nameless filler.
+class AccessiblePage : public QAccessibleWidget {
+public:
+    explicit AccessiblePage(QWidget* area) : QAccessibleWidget(area, QAccessible::Graphic) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+// A tool button for a command: it says which keys run the command, as a screen
+// reader asks for them (the press action's key bindings).
+class AccessibleCommandButton : public QAccessibleWidget {
+public:
+    explicit AccessibleCommandButton(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
+    QStringList Keys() const {
+        QStringList keys;
+        for (const QKeySequence& key : Button()->defaultAction()->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+        return keys;
+    }
+
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Name && Button()->accessibleName().isEmpty())
+            return Button()->defaultAction()->iconText();
+        if (type == QAccessible::Accelerator) return Keys().value(0);
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = Button()->isCheckable();
+        state.checked = Button()->isChecked();
+        state.pressed = Button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) return Button()->click();
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? Keys() : QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+// Events are told to the platform as Qt makes them, but for the spin box's field: its focus,
+// caret and selection are the spin box's, and its text is the spin box's value, told by the spin
+// box. So a screen reader hears of one control, focused once.
+QAccessible::UpdateHandler platformHandler = nullptr; // the handler before this one: Qt's own
+
+void Tell(QAccessibleEvent* event) {
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(platformHandler);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+TSpinEdit* SpinOfField(QObject* object) {
+    auto* spin = object ? qobject_cast<TSpinEdit*>(object->parent()) : nullptr;
+    return spin && spin->Edit() == object ? spin : nullptr;
+}
+
+void Route(QAccessibleEvent* event) {
+    TSpinEdit* spin = SpinOfField(event->object());
+    if (!spin) return Tell(event);
+    switch (event->type()) {
+    case QAccessible::Focus: {
+        QAccessibleEvent focused(spin, QAccessible::Focus);
+        return Tell(&focused);
+    }
+    case QAccessible::TextCaretMoved: {
+        QAccessibleTextCursorEvent moved(spin,
+                                         static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        return Tell(&moved);
+    }
+    case QAccessible::TextSelectionChanged: {
+        const auto* field = static_cast<QAccessibleTextSelectionEvent*>(event);
+        QAccessibleTextSelectionEvent selected(spin, field->selectionStart(), field->selectionEnd());
+        selected.setCursorPosition(field->cursorPosition());
+        return Tell(&selected);
+    }
+    default:
+        return;
+    }
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String(TSpinEdit::staticMetaObject.className()))
         return new AccessibleSpinEdit(static_cast<TSpinEdit*>(object));
     if (className == QLatin1String(TMemo::staticMetaObject.className()))
         return new AccessibleMemo(static_cast<TMemo*>(object));
+    if (className == QLatin1String("QLabel") && object->property(kLabelFor).isValid())
+        return new AccessibleLabel(static_cast<QLabel*>(object));
+    if (className == QLatin1String("QGraphicsView") && qobject_cast<QPrintPreviewWidget*>(object->parent()))
+        return new AccessiblePage(static_cast<QWidget*>(object));
+    if (className == QLatin1String("QToolButton")) {
+        auto* button = static_cast<QToolButton*>(object);
+        if (button->defaultAction()) return new AccessibleCommandButton(button);
+    }
     return nullptr;
 }
 
 } // namespace
 
 void InstallAccessibleControls() {
-    static const bool installed = (QAccessible::installFactory(&Factory), true);
+    static const bool installed = (QAccessible::installFactory(&Factory),
+                                   platformHandler = QAccessible::installUpdateHandler(&Route), true);
     (void)installed;
+}
+
+void SetLabelledBy(QWidget* control, QLabel* label) {
+    control->setProperty(kLabelledBy, QVariant::fromValue(QPointer<QWidget>(label)));
+    label->setProperty(kLabelFor, QVariant::fromValue(QPointer<QWidget>(control)));
+    // Qt made the label's interface when its text was set: it is made anew, as the label for.
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label)));
 }
 
 } // namespace platform

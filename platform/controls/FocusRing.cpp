@@ -1,8 +1,10 @@
 #include "FocusRing.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace platform {
@@ -15,6 +17,16 @@ QWidget* FocusedControl(QWidget* focus) {
         focus = focus->parentWidget();
     return focus;
 }
+
+// A control that paints no background of its own: the surface, and the ring on it, shows
+// through it wherever it draws nothing.
+bool SeeThrough(const QWidget* control) {
+    return qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control);
+}
+
+QRect OnSurface(const QWidget* widget, const QWidget* surface, QRect rect) {
+    return rect.translated(widget->mapTo(surface, QPoint(0, 0)));
+}
 } // namespace
 
 FocusRing::FocusRing(QWidget* surface, QColor colour) : QObject(surface), surface_(surface), colour_(colour) {
@@ -23,17 +35,72 @@ FocusRing::FocusRing(QWidget* surface, QColor colour) : QObject(surface), surfac
 }
 
 void FocusRing::Follow(QWidget* focus) {
-    QRect ring;
-    if (focus && surface_->isAncestorOf(focus) && focus->isVisible()) {
-        QWidget* control = FocusedControl(focus);
-        const QRect area(control->mapTo(surface_, QPoint(0, 0)), control->size());
-        const int out = kGap + kWidth;
-        ring = area.adjusted(-out, -out, out, out);
-    }
+    QRegion ring;
+    if (focus && surface_->isAncestorOf(focus) && focus->isVisible())
+        ring = RingAround(FocusedControl(focus));
     if (ring == ring_) return;
     surface_->update(ring_);
     ring_ = ring;
     surface_->update(ring_);
+}
+
+bool FocusRing::Clear(QWidget* control, QRect band) const {
+    for (QWidget* group = control->parentWidget(); group && group != surface_; group = group->parentWidget())
+        if (!OnSurface(group, surface_, group->contentsRect()).contains(band)) return false;
+    const QList<QWidget*> widgets = surface_->findChildren<QWidget*>();
+    for (const QWidget* other : widgets) {
+        if (other == control || !other->isVisible() || control->isAncestorOf(other) ||
+            other->isAncestorOf(control))
+            continue;
+        if (OnSurface(other, surface_, other->rect()).intersects(band)) return false;
+    }
+    return true;
+}
+
+// Each side on its own: outside, a gap away, where the room is clear; else inside a control the
+// surface shows through; else in the clear room beside the control, as wide as it is. A corner
+// is drawn where both its sides stand outside.
+QRegion FocusRing::RingAround(QWidget* control) const {
+    const QRect a = OnSurface(control, surface_, control->rect());
+    const int out = kGap + kWidth;
+    // The band along a side, `from` pixels beyond the edge (negative: inside), `width` wide.
+    using Band = QRect (*)(QRect a, int from, int width);
+    const Band sides[] = {
+        [](QRect a, int from, int width) {
+            return QRect(a.left() - from - width, a.top(), width, a.height());
+        },
+        [](QRect a, int from, int width) {
+            return QRect(a.left(), a.top() - from - width, a.width(), width);
+        },
+        [](QRect a, int from, int width) { return QRect(a.right() + 1 + from, a.top(), width, a.height()); },
+        [](QRect a, int from, int width) { return QRect(a.left(), a.bottom() + 1 + from, a.width(), width); },
+    };
+    QRegion ring;
+    bool outside[4];
+    for (int i = 0; i < 4; ++i) {
+        int room = 0; // how far out the room beside this side is clear
+        while (room < out && Clear(control, sides[i](a, room, 1)))
+            ++room;
+        outside[i] = room == out;
+        if (outside[i])
+            ring += sides[i](a, kGap, kWidth);
+        else if (SeeThrough(control))
+            ring += sides[i](a, -kWidth, kWidth);
+        else if (room > 0)
+            ring += sides[i](a, 0, room);
+    }
+    // The sides run left, top, right, bottom; corners, clockwise from the top left, each between
+    // side i and side i + 1.
+    const QPoint corners[] = {{a.left() - out, a.top() - out},
+                              {a.right() + 1, a.top() - out},
+                              {a.right() + 1, a.bottom() + 1},
+                              {a.left() - out, a.bottom() + 1}};
+    for (int i = 0; i < 4; ++i) {
+        const QRect corner(corners[i], QSize(out, out));
+        if (!outside[i] || !outside[(i + 1) % 4] || !Clear(control, corner)) continue;
+        ring += QRegion(corner) - QRegion(a.adjusted(-kGap, -kGap, kGap, kGap));
+    }
+    return ring;
 }
 
 // Drawn on the surface under its controls: the controls on the green paint no background, so
@@ -41,11 +108,8 @@ void FocusRing::Follow(QWidget* focus) {
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     if (watched != surface_ || event->type() != QEvent::Paint || ring_.isEmpty()) return false;
     QPainter painter(surface_);
-    const QRect inner = ring_.adjusted(kWidth, kWidth, -kWidth, -kWidth);
-    painter.fillRect(QRect(ring_.left(), ring_.top(), ring_.width(), kWidth), colour_);
-    painter.fillRect(QRect(ring_.left(), inner.bottom() + 1, ring_.width(), kWidth), colour_);
-    painter.fillRect(QRect(ring_.left(), inner.top(), kWidth, inner.height()), colour_);
-    painter.fillRect(QRect(inner.right() + 1, inner.top(), kWidth, inner.height()), colour_);
+    for (const QRect& part : ring_)
+        painter.fillRect(part, colour_);
     return false;
 }
 

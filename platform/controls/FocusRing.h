@@ -3,12 +3,16 @@
 // keyboard focus, so that the focus shows on any surface colour. The ring is drawn in a colour the
 // surface already uses (the captions' white on the window's green), three pixels wide, just outside
 // the control: a radio item or the check box, whose own focus mark is faint on green, and the
-// buttons and fields alike.
+// buttons and fields alike. It never draws over another control: on a side where a neighbour (a
+// control, a label, a group's caption or frame) stands too close, it runs along the inside of a
+// control the surface shows through (a radio item, the check box), and in the room left beside
+// any other.
 
 #include <QColor>
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QRect>
+#include <QRegion>
 
 class QWidget;
 
@@ -20,7 +24,7 @@ public:
 
     // Where the ring stands, in the surface's coordinates; empty while no control of the
     // surface has the focus.
-    QRect Ring() const { return ring_; }
+    QRegion Ring() const { return ring_; }
 
     static constexpr int kWidth = 3;
     static constexpr int kGap = 1; // between the control and the ring
@@ -30,10 +34,14 @@ protected:
 
 private:
     void Follow(QWidget* focus);
+    QRegion RingAround(QWidget* control) const;
+    // Whether `band` (surface coordinates) lies clear of every control but `control` and its
+    // own, and inside every group that holds `control`.
+    bool Clear(QWidget* control, QRect band) const;
 
     QWidget* surface_;
     QColor colour_;
-    QRect ring_;
+    QRegion ring_;
 };
 
 } // namespace platform

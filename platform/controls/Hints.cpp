@@ -55,8 +55,10 @@ bool HintRules::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove && event->spontaneous() && QToolTip::isVisible()) {
         const auto* move = static_cast<QMouseEvent*>(event);
         const QWidget* owner = HintOwner(widget);
+        // The hint showing may be this one's own, going since the pointer jumped out of the
+        // window and straight back: it then comes back as any hint does, once the pointer rests.
         if (move->buttons() == Qt::NoButton && owner && owner != shownOwner_ &&
-            !widget->toolTip().isEmpty()) {
+            !widget->toolTip().isEmpty() && QToolTip::text() != widget->toolTip()) {
             shownOwner_ = owner;
             QToolTip::showText(move->globalPosition().toPoint(), widget->toolTip(),
                                const_cast<QWidget*>(widget), {}, kHintShownMs);

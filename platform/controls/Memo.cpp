@@ -5,6 +5,7 @@
 #include "platform/graphics/Windows1252.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -112,6 +113,9 @@ void TMemo::FontChanged() {
     rowLayout_->rowHeight = cell.cellHeight;
     setFont(cell.font); // lays every block out anew
     rowsValid_ = false;
+    // The text's attributes name the font: a screen reader is told they changed.
+    QAccessibleEvent changed(this, QAccessible::TextAttributeChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString TMemo::Text() const {

@@ -1,10 +1,13 @@
 #include "PreviewDialog.h"
 
+#include "platform/controls/Accessibility.h"
 #include "platform/controls/Application.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -30,10 +33,21 @@ QIcon PreviewIcon(const char* themeName, const char* qtImage) {
         fallback.addFile(images + QLatin1String(qtImage) + QLatin1String(size));
     return QIcon::fromTheme(QLatin1String(themeName), fallback);
 }
+
+QString ZoomText(const QPrintPreviewWidget* view) {
+    return QStringLiteral("Zoom %1 %").arg(qRound(view->zoomFactor() * 100));
+}
+
+// A screen reader speaks a changed description of the control that has the focus: what a
+// command did is told there, once, and stays as the control's description.
+void Tell(QWidget* control, const QString& text) {
+    if (control->accessibleDescription() != text) control->setAccessibleDescription(text);
+}
 } // namespace
 
 std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const PreviewText& text,
                                                const FillPage& fill, QWidget* parent) {
+    InstallAccessibleControls();
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setWindowTitle(QtText("Print Preview"));
     auto* layout = new QVBoxLayout(dialog.get());
@@ -45,6 +59,9 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         page.Page().Replay(painter);
     });
     view->setZoomMode(QPrintPreviewWidget::FitInView);
+    // What takes the focus is the view's page area: it is the page, "Side", at its zoom.
+    QWidget* pageArea = view->findChild<QGraphicsView*>();
+    pageArea->setAccessibleName(QStringLiteral("Side"));
 
     // The zoom commands, with the platform's keys, reached by Tab like the buttons; fit width
     // and fit page show which of them is in force.
@@ -58,7 +75,7 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         action->setObjectName(QLatin1String(name));
         action->setShortcuts(keys);
         QObject::connect(action, &QAction::triggered, view, run);
-        tools->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+        tools->widgetForAction(action)->setFocusPolicy(Qt::StrongFocus);
         return action;
     };
     QAction* fitWidth = command("zoom-fit-width", "zoom-fit-width", "Fit width", "fit-width", {},
@@ -73,9 +90,15 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         fit->setCheckable(true);
         fits->addAction(fit);
     }
-    const auto showZoomMode = [view, fitWidth, fitPage] {
+    // The zoom shows on the buttons and is told as the page's description, and as the zoom
+    // buttons', which have the focus when they are pressed.
+    const auto showZoomMode = [view, tools, pageArea, fitWidth, fitPage] {
         fitWidth->setChecked(view->zoomMode() == QPrintPreviewWidget::FitToWidth);
         fitPage->setChecked(view->zoomMode() == QPrintPreviewWidget::FitInView);
+        const QString zoom = ZoomText(view);
+        Tell(pageArea, zoom);
+        for (QAction* action : tools->actions())
+            Tell(tools->widgetForAction(action), zoom);
     };
     QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, showZoomMode);
     for (QAction* action : tools->actions())
@@ -108,6 +131,8 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
             capacity->setText(filled.capacity);
             fillPage->setEnabled(filled.canFill);
             view->updatePreview();
+            // The new count, told where the focus is: on the button, or where a key left it.
+            Tell(QApplication::focusWidget() ? QApplication::focusWidget() : fillPage, filled.fit);
         });
     });
     buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));
@@ -124,10 +149,11 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
     QList<QWidget*> order;
     for (QAction* action : tools->actions())
         order << tools->widgetForAction(action);
-    order << view << print << fillPage << buttons->button(QDialogButtonBox::Close);
+    order << pageArea << print << fillPage << buttons->button(QDialogButtonBox::Close);
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
     print->setDefault(true);
+    pageArea->setFocus(); // the focus starts on the page, where the zoom keys act on it
 
     // Tall enough to read a page, never taller than the screen.
     const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();

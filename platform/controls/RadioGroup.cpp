@@ -5,8 +5,18 @@
 
 namespace platform {
 
+void KeepMarksReadable(QWidget* control) {
+    QPalette palette = control->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    control->setPalette(palette);
+}
+
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int itemIndex, QWidget* parent)
     : QGroupBox(caption, parent), items_(items) {
+    KeepMarksReadable(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 2, 4, 2);
     column->setSpacing(0);

@@ -10,6 +10,11 @@
 
 namespace platform {
 
+// A radio item's or a check box's mark is drawn black in a white box on any palette, as on the
+// system's light one: on the window's green a dark palette's grey mark in a dark box would not
+// stand out. `control` and what it holds take it.
+void KeepMarksReadable(QWidget* control);
+
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
 public:

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
 
 namespace platform {
@@ -90,16 +89,6 @@ void TSpinEdit::resizeEvent(QResizeEvent*) {
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != edit_) return false;
-    if (event->type() == QEvent::FocusIn) {
-        // The focus is in the field, but a screen reader is to hear of the spin box as a whole:
-        // told once Qt has told of the field, which it does after this event.
-        QTimer::singleShot(0, this, [this] {
-            if (!edit_->hasFocus()) return;
-            QAccessibleEvent focused(this, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focused);
-        });
-        return false;
-    }
     if (event->type() == QEvent::FocusOut) {
         // Only a move to another control of the window applies the bounds; a menu, a popup, a
         // dialog or another window taking the focus for a while does not.

@@ -95,7 +95,7 @@ try:
     memo = next(n for n in controls if n.getRole() == pyatspi.ROLE_TEXT)
     attributes = memo.queryText().getAttributes(0)[0]
     size = attributes.get("size", "") if isinstance(attributes, dict) else str(attributes)
-    check(size and not size.startswith("-"), f"the editor's font size in points: {attributes}")
+    check(size and not size.startswith("-"), f"the editor's font size: {attributes}")
 
     # A change of the count is announced; the focus, given to the spin box, is the spin box's.
     heard = []

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs tests/a11y/atspi-check.py against the program given, with everything a screen reader
-# needs and nothing of the machine's own: a home and runtime folder in a temporary folder, a
-# D-Bus session bus with its accessibility bus, and an X display under openbox.
+# Runs a check of tests/a11y (atspi-check.py, atspi-events.py: the first argument) against the
+# program given, with everything a screen reader needs and nothing of the machine's own: a home
+# and runtime folder in a temporary folder, a D-Bus session bus with its accessibility bus, and
+# an X display under openbox.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
@@ -16,4 +17,4 @@ exec dbus-run-session -- bash -c '
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
         org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
     exec "$0" /usr/bin/python3 "$1" "${@:2}"
-' "$scripts/under-openbox.sh" "$here/atspi-check.py" "$@"
+' "$scripts/under-openbox.sh" "$here/$1" "${@:2}"

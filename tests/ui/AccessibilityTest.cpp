@@ -122,12 +122,13 @@ TEST_F(AccessibilityTest, SpinBoxOffersItsValueAndBoundsAndAnnouncesChanges) {
     EXPECT_FALSE(spin->state().focused);
 }
 
-// The editor's text attributes give the label font's face and its size in points, as it shows.
-TEST_F(AccessibilityTest, EditorReportsTheLabelFontInPoints) {
+// The editor's text attributes give the label font's face and its size in the label's pkt, as
+// the size group and the menu name it.
+TEST_F(AccessibilityTest, EditorReportsTheLabelFontInItsPkt) {
     QAccessibleTextInterface* text = Of(form->Memo1)->textInterface();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(0, 5), QStringLiteral("Dette"));
-    const auto points = [&] {
+    const auto pkt = [&] {
         int start = -1, end = -1;
         const QString attributes = text->attributes(3, &start, &end);
         EXPECT_EQ(start, 0);
@@ -138,18 +139,32 @@ TEST_F(AccessibilityTest, EditorReportsTheLabelFontInPoints) {
         EXPECT_TRUE(size.hasMatch()) << attributes.toStdString();
         return size.captured(1).toDouble();
     };
-    const auto shown = [&] { return QFontInfo(form->Memo1->font()).pixelSize() * 72.0 / 96.0; };
-    const double at4 = points();
-    EXPECT_DOUBLE_EQ(at4, shown());
+    EXPECT_EQ(pkt(), 4);
     form->N3pkt1->trigger();
-    const double at3 = points();
-    EXPECT_DOUBLE_EQ(at3, shown());
-    EXPECT_LT(at3, at4);
+    EXPECT_EQ(pkt(), 3);
     form->N10pkt1->trigger();
-    EXPECT_GT(points(), at4);
+    EXPECT_EQ(pkt(), 5);
+    form->RadioGroup2->SelectByUser(0);
+    EXPECT_EQ(pkt(), 6);
     form->Button2->click();
     int start, end;
     EXPECT_TRUE(text->attributes(0, &start, &end).contains(QStringLiteral("font-weight:bold")));
+}
+
+// The copy count and the editor are labelled by the labels that name them, which pass them no
+// focus: the relation is a screen reader's only.
+TEST_F(AccessibilityTest, TheCountAndTheEditorAreLabelledByTheirLabels) {
+    for (auto [control, label] : {std::pair<QWidget*, QLabel*>{form->SpinEdit1, form->Label2},
+                                  std::pair<QWidget*, QLabel*>{form->Memo1, form->Label1}}) {
+        const auto relations = Of(control)->relations(QAccessible::Label);
+        ASSERT_EQ(relations.size(), 1) << label->text().toStdString();
+        EXPECT_EQ(relations[0].first->object(), label);
+        EXPECT_EQ(relations[0].second, QAccessible::Label);
+        const auto labelFor = Of(label)->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelFor.size(), 1) << label->text().toStdString();
+        EXPECT_EQ(labelFor[0].first->object(), control);
+        EXPECT_EQ(label->buddy(), nullptr);
+    }
 }
 
 // The drop-down menus are written in the menu bar's font, not the application's default.

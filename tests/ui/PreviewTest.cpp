@@ -3,6 +3,7 @@
 #include "support/CapacityText.h"
 #include "support/ScriptedPreviewDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -226,7 +227,8 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
         EXPECT_TRUE(fitPage->isChecked());
         EXPECT_FALSE(fitWidth->isChecked());
 
-        // One round of Tab: the four zoom buttons, the page, print, fill the page and close, each once.
+        // One round of Tab from the page, where the focus starts: print, fill the page, close, the
+        // four zoom buttons, each once, in the order they stand.
         QStringList reached;
         for (int i = 0; i < 12; ++i) {
             QWidget* focus = QApplication::focusWidget();
@@ -237,8 +239,7 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
             reached << name;
             QTest::keyClick(focus, Qt::Key_Tab);
         }
-        reached.sort();
-        EXPECT_EQ(reached, (QStringList{"close", "fill", "fit-page", "fit-width", "page", "print", "zoom-in",
+        EXPECT_EQ(reached, (QStringList{"page", "print", "fill", "close", "fit-width", "fit-page", "zoom-in",
                                         "zoom-out"}));
 
         // The zoom keys, with the focus on the page.
@@ -266,6 +267,58 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
         EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitToWidth);
         EXPECT_TRUE(fitWidth->isChecked());
         EXPECT_FALSE(fitPage->isChecked());
+    };
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(preview->calls, 1);
+    EXPECT_EQ(errors, QStringList());
+}
+
+// What a screen reader learns of the preview: the page is "Side", a picture, with its zoom as
+// its description, told anew at each zoom; the zoom buttons name their keys; "Fyld siden" tells
+// the new count on the control that has the focus.
+TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
+    form->Memo1->SetText(QStringLiteral("Solbær"));
+    preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
+                             const platform::FillPage& fill) {
+        const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, form.get());
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && view->isAncestorOf(focus));
+        QAccessibleInterface* pageView = QAccessible::queryAccessibleInterface(focus);
+        EXPECT_EQ(pageView->role(), QAccessible::Graphic);
+        EXPECT_EQ(pageView->text(QAccessible::Name), QStringLiteral("Side"));
+        const auto zoom = [&] { return QStringLiteral("Zoom %1 %").arg(qRound(view->zoomFactor() * 100)); };
+        EXPECT_EQ(pageView->text(QAccessible::Description), zoom());
+        const QString fitted = zoom();
+        QTest::keyClick(focus, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_NE(zoom(), fitted);
+        EXPECT_EQ(pageView->text(QAccessible::Description), zoom());
+
+        QToolBar* tools = dialog->findChild<QToolBar*>();
+        for (const char* name : {"fit-page", "zoom-in", "zoom-out"}) {
+            QAction* action = dialog->findChild<QAction*>(QLatin1String(name));
+            QAccessibleInterface* button =
+                QAccessible::queryAccessibleInterface(tools->widgetForAction(action));
+            ASSERT_NE(button->actionInterface(), nullptr) << name;
+            const QString press = QAccessibleActionInterface::pressAction();
+            EXPECT_TRUE(button->actionInterface()->actionNames().contains(press)) << name;
+            EXPECT_EQ(button->actionInterface()->keyBindingsForAction(press).value(0),
+                      action->shortcut().toString(QKeySequence::NativeText))
+                << name;
+            EXPECT_FALSE(action->shortcut().isEmpty()) << name;
+            EXPECT_EQ(button->text(QAccessible::Name), action->iconText()) << name;
+        }
+
+        auto* fillButton = dialog->findChild<QPushButton*>(QStringLiteral("fill"));
+        fillButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(fillButton, Qt::Key_Space);
+        const QString told =
+            QAccessible::queryAccessibleInterface(fillButton)->text(QAccessible::Description);
+        EXPECT_TRUE(told.contains(form->SpinEdit1->Text())) << told.toStdString();
+        EXPECT_EQ(told, dialog->findChild<QLabel*>(QStringLiteral("fit"))->text());
     };
     form->PrintPreview1->trigger();
     EXPECT_EQ(preview->calls, 1);

@@ -23,8 +23,8 @@ void MoveAndRest(QPoint to, int steps, int ms) {
 }
 
 // A hint that has shown comes back when the pointer has left the window, straight from the
-// control or gliding over the window's edge, and comes back onto the same control: a control
-// with a hint of its own, and one that shows the window's hint.
+// control or gliding over the window's edge, and comes back onto the same control, after a while
+// outside or at once: a control with a hint of its own, and one that shows the window's hint.
 TEST(UnderAWindowManager, AHintComesBackAfterThePointerLeftTheWindow) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     platform::InstallHintTiming(); // as the program starts
@@ -43,14 +43,17 @@ TEST(UnderAWindowManager, AHintComesBackAfterThePointerLeftTheWindow) {
     };
     for (const auto& [control, hint] : controls) {
         const QPoint on = control->mapToGlobal(QPoint(20, 12));
-        for (int steps : {1, 30}) {
+        for (auto [steps, outsideMs] : {std::pair{1, 1000}, std::pair{30, 1000}, std::pair{1, 0}}) {
             MoveAndRest(on, 1, 900);
             ASSERT_TRUE(QToolTip::isVisible()) << hint.toStdString();
             EXPECT_EQ(QToolTip::text(), hint);
-            MoveAndRest(offWindow, steps, 1000);
-            EXPECT_FALSE(QToolTip::isVisible());
+            MoveAndRest(offWindow, steps, outsideMs);
+            if (outsideMs) {
+                EXPECT_FALSE(QToolTip::isVisible());
+            }
             MoveAndRest(on + QPoint(2, 1), 1, 900);
-            EXPECT_TRUE(QToolTip::isVisible()) << "no hint on coming back in " << steps << " steps";
+            EXPECT_TRUE(QToolTip::isVisible())
+                << "no hint on coming back in " << steps << " steps after " << outsideMs << " ms";
             EXPECT_EQ(QToolTip::text(), hint);
             MoveAndRest(offWindow, 1, 600);
         }
