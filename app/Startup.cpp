@@ -48,7 +48,8 @@ std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
 }
 
 int Main(const char* programName) {
-    const auto application = StartQt(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
+    const auto application =
+        StartQt<QApplication>(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
     return Run(CreateMainForm, platform::ShowStopBox);
 }
 

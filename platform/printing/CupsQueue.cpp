@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Exceptions.h"
 
+#include <QFile>
 #include <cmath>
 #include <cups/cups.h>
 #include <memory>
@@ -163,10 +164,37 @@ QString AskCupsDefaultQueue() {
     return name ? QString::fromUtf8(name) : QString();
 }
 
+QString AskCupsStartQueue() {
+    if (const QString queue = AskCupsDefaultQueue(); !queue.isEmpty()) return queue;
+    CupsConnection connection;
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(connection.Http(), &destinations);
+    if (connection.TimedOut()) CupsConnection::Silent();
+    QString first;
+    for (int i = 0; i < count && first.isEmpty(); ++i)
+        if (!destinations[i].instance) first = QString::fromUtf8(destinations[i].name);
+    cupsFreeDests(count, destinations);
+    return first;
+}
+
 std::optional<CupsPaper> KnownPaper(const QString& name) {
     const pwg_media_t* media = MediaNamed(name);
     if (!media) return std::nullopt;
     return CupsPaper{media->pwg, QSizeF(Millimetres(media->width), Millimetres(media->length)), {}};
+}
+
+void SubmitSpoolFile(const QString& queue, const QString& spoolFile,
+                     const std::vector<std::pair<QByteArray, QByteArray>>& options) {
+    std::vector<cups_option_t> cupsOptions;
+    for (const auto& [name, value] : options)
+        cupsOptions.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+    const CupsConnection connection;
+    const int job = cupsPrintFile2(connection.Http(), queue.toUtf8().constData(),
+                                   QFile::encodeName(spoolFile).constData(), "",
+                                   static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    if (connection.TimedOut()) CupsConnection::Silent();
+    if (job == 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }
 
 int JobResolutionFor(const std::vector<int>& resolutions) {

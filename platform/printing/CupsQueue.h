@@ -11,6 +11,7 @@
 #include <QString>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 typedef struct _http_s http_t;
@@ -71,9 +72,18 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name);
 // The user's default queue (PRINTER, LPDEST, lpoptions, or the server's); empty when there is none.
 QString AskCupsDefaultQueue();
 
+// The queue Qt's printer starts on: the user's default queue, or without one the first queue the
+// server lists; empty when the server has none.
+QString AskCupsStartQueue();
+
 // A paper by its PWG or PPD name (A4, Letter, iso_a5_148x210mm, na_legal_8.5x14in...), without
 // asking any server; its size only.
 std::optional<CupsPaper> KnownPaper(const QString& name);
+
+// Hands a complete spool file to the queue `queue` as one job with the options given, over a
+// connection of its own; fails with the server's message when the queue does not take it.
+void SubmitSpoolFile(const QString& queue, const QString& spoolFile,
+                     const std::vector<std::pair<QByteArray, QByteArray>>& options);
 
 // The resolution a job on a queue prints at: 600 dpi, or the queue's own resolution where it has
 // one of at least 300 and no 600.

@@ -2,12 +2,10 @@
 
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/PdfPrinter.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
 #include <cups/cups.h>
 #include <utility>
 #include <vector>
@@ -109,19 +107,9 @@ void QtPrinter::Deliver(PageDrawing page) {
 }
 
 QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(printer_.resolution());
-    writer.setPageLayout(printer_.pageLayout());
-    writer.setTitle(printer_.docName());
-    writer.setCreator(QCoreApplication::applicationName());
-    QPainter painter;
-    if (!painter.begin(&writer)) PrinterNotValid();
-    page.Replay(painter);
-    painter.end();
-    return pdf;
+    PdfPages pdf(printer_.pageLayout(), printer_.resolution());
+    pdf.Add(page);
+    return pdf.Finish();
 }
 
 // Hands a complete spool file to the queue with the settings chosen in the print dialog, as
