@@ -242,6 +242,11 @@ TEST_F(BatchProgram, ReadsTheLabelInTheEncodingNamed) {
                              "som Windows-1252; brug --encoding utf-8\n")
                   .arg(apple));
     EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Ã†blegrÃ¸d")), 5);
+    // Named, Windows-1252 is what the user asked for: no word.
+    result = Run({"-e", "windows-1252", "-o", pdf, apple});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, QString());
+    EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Ã†blegrÃ¸d")), 5);
     // A Windows-1252 label with the same letters is no UTF-8, and plain ASCII tells nothing apart.
     for (const QString& plain : {LabelFile(QString::fromUtf8("Æblegrød")), LabelFile(QStringLiteral("Te"))})
         EXPECT_EQ(Run({"-o", pdf, plain}).err, QString());
@@ -342,6 +347,22 @@ TEST_F(BatchProgram, ManyLabelsPrintOnePagePerLabelInOrder) {
               QImage(PdfToPng(PathOf(QStringLiteral("single2.pdf")), 100)));
     EXPECT_EQ(QImage(PdfPageToPng(pdf, 2, 100)),
               QImage(PdfToPng(PathOf(QStringLiteral("single0.pdf")), 100)));
+}
+
+// A PDF is no text for a terminal: "-o -" with standard output on one (a pseudo-terminal that
+// script(1) gives it) is refused, as gzip refuses, and nothing is written to it.
+TEST_F(BatchProgram, StandardOutputOnATerminalIsRefused) {
+    const QString label = LabelFile(QStringLiteral("Et"));
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"),
+                   {"-qec", QStringLiteral("%1 -o - %2").arg(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), label),
+                    "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    EXPECT_EQ(terminal.exitCode(), 1);
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(QStringLiteral("vobrin-batch: -: PDF skrives ikke til en terminal")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("%PDF")));
 }
 
 // A label that fails is named with its cause, the others still print, and the run ends with 1.
