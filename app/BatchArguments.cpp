@@ -92,7 +92,7 @@ std::vector<OptionLine> OptionLines() {
         {{QStringLiteral("p"), QStringLiteral("printer")},
          QStringLiteral("KØ"),
          QStringLiteral("udskriv på printerkøen KØ \n(uden -o og -p: systemets standardprinter)")},
-        {{QStringLiteral("help")}, {}, QStringLiteral("vis denne hjælp og afslut")},
+        {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("vis denne hjælp og afslut")},
         {{QStringLiteral("version")}, {}, QStringLiteral("vis versionen og afslut")},
     };
 }
@@ -238,10 +238,8 @@ Command ParseArguments(const QStringList& arguments) {
         return UsageError(QStringLiteral("-n og --fill kan ikke bruges sammen"));
     if (!options.pdfFile.isEmpty() && !options.queue.isEmpty())
         return UsageError(QStringLiteral("-o og -p kan ikke bruges sammen"));
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(QStringLiteral("der mangler en vobrinfil"));
-    if (files.size() > 1) return UsageError(QStringLiteral("kun én vobrinfil ad gangen"));
-    options.labelFile = files.front();
+    options.labelFiles = parser.positionalArguments();
+    if (options.labelFiles.isEmpty()) return UsageError(QStringLiteral("der mangler en vobrinfil"));
     return command;
 }
 
@@ -253,11 +251,13 @@ QString HelpText() {
                             QStringLiteral("[--bold | --italic]"), QStringLiteral("[-r]"),
                             QStringLiteral("[-e %1]").arg(EncodingNames().join(QLatin1Char('|'))),
                             QStringLiteral("[--paper PAPIR]"), QStringLiteral("[-o FIL.pdf | -p KØ]"),
-                            QStringLiteral("VOBRINFIL")},
+                            QStringLiteral("VOBRINFIL...")},
                            usage.size() + 1);
-    help += QStringLiteral("Udskriver vobrinten i VOBRINFIL som et ark af ens vobrinter, uden vindue og\n"
-                           "præcis som vinduet udskriver den med de samme valg. VOBRINFIL - er\n"
-                           "standardinput.\n\n");
+    help += QStringLiteral("eller: vobrin-batch -h | --help | --version\n\n");
+    help += QStringLiteral("Udskriver vobrinten i hver VOBRINFIL som et ark af ens vobrinter, uden vindue\n"
+                           "og præcis som vinduet udskriver den med de samme valg. VOBRINFIL - er\n"
+                           "standardinput. Flere filer giver én side pr. fil i PDF-filen, i den givne\n"
+                           "rækkefølge, eller ét job pr. fil på printerkøen.\n\n");
     // Each option's names, then its help in a column of its own.
     const std::vector<OptionLine> lines = OptionLines();
     const auto left = [](const OptionLine& line) {
@@ -278,8 +278,8 @@ QString HelpText() {
     help += QStringLiteral("\n"
                            "Vobrinfilen er Windows-1252 som vinduets; med -e utf-8 læses den som UTF-8.\n"
                            "Falder vobrinter uden for siden, siges det på standardfejl, og arket udskrives\n"
-                           "alligevel. Afslutningskode: 0 udskrevet, 1 fejl (fil, printer, uddata),\n"
-                           "2 forkert brug.\n"
+                           "alligevel. En fil, der fejler, nævnes, og resten udskrives. Afslutningskode:\n"
+                           "0 alt udskrevet, 1 fejl (en fil, printer, uddata), 2 forkert brug.\n"
                            "\n"
                            "Eksempel: vobrin-batch -n 250 -f times -s 5 -r -o syltetoej.pdf syltetoej.vbr\n");
     return help;

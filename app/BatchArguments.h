@@ -1,13 +1,14 @@
 #pragma once
-// vobrin-batch's command line: its options, read with Qt's QCommandLineParser, and its Danish help.
-// The sizes and faces the options take, and the help's lists of them, come from the label's own
-// tables (label::kSizeSteps, label::kFaces).
+// vobrin-batch's command line (options, then one or more label files): its options, read with Qt's
+// QCommandLineParser, and its Danish help. The sizes and faces the options take, and the help's lists of
+// them, come from the label's own tables (label::kSizeSteps, label::kFaces).
 
 #include "label/CopyCount.h"
 #include "label/FormatCommands.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace app::batch {
 
@@ -20,12 +21,12 @@ struct Options {
     int pkt = 4;
     Style style = Style::Normal;
     bool frame = false;
-    Encoding encoding = Encoding::Windows1252;
-    QString paper{};     // --paper: a paper size by name; empty: the destination's own
-    bool fill = false;   // --fill: as many copies as the page holds (never with -n)
-    QString pdfFile{};   // -o ("-": standard output); with neither this nor a queue, the default queue
-    QString queue{};     // -p
-    QString labelFile{}; // "-": standard input
+    std::optional<Encoding> encoding{}; // -e; without it Windows-1252, with a word when it looks like UTF-8
+    QString paper{};                    // --paper: a paper size by name; empty: the destination's own
+    bool fill = false;                  // --fill: as many copies as the page holds (never with -n)
+    QString pdfFile{};        // -o ("-": standard output); with neither this nor a queue, the default queue
+    QString queue{};          // -p
+    QStringList labelFiles{}; // printed in this order; "-": standard input
     bool operator==(const Options&) const = default;
 };
 

@@ -5,23 +5,24 @@
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
 #include "label/Utf8Labels.h"
-#include "platform/controls/Memo.h"
 #include "platform/files/Files.h"
 #include "platform/files/SafeWrite.h"
+#include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/CupsQueue.h"
-#include "platform/printing/PreviewPrinter.h"
-#include "platform/printing/QtPrinter.h"
+#include "platform/printing/PdfPrinter.h"
 #include "print/PrintCommand.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace app::batch {
@@ -33,6 +34,15 @@ const QString kProgram = QStringLiteral("vobrin-batch");
 const QString kStandardStream = QStringLiteral("-");
 const QString kStandardOutput = QStringLiteral("/proc/self/fd/1");
 const QString kStandardInput = QStringLiteral("/proc/self/fd/0");
+// A PDF file gets A4 unless another paper is named.
+const QString kPdfPaper = QStringLiteral("A4");
+constexpr int kPdfResolution = 600;
+// The edges Qt's PDF engine keeps on a page when no queue gave it others, in points.
+const QMarginsF kPdfMargins(10, 10, 10, 10);
+
+QString SystemCause(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // Writes all of a text to standard output, or says why it could not.
 bool WriteOut(const QString& text, QTextStream& errors) {
@@ -40,41 +50,65 @@ bool WriteOut(const QString& text, QTextStream& errors) {
     if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == std::size_t(bytes.size()) &&
         std::fflush(stdout) == 0)
         return true;
-    errors << kProgram << ": standardoutput: " << QString::fromLocal8Bit(std::strerror(errno)) << Qt::endl;
+    errors << kProgram << ": standardoutput: " << SystemCause(errno) << Qt::endl;
     return false;
+}
+
+// A failure of one label, told with its file's name and cause.
+struct LabelFailure {
+    QString message;
+    bool named = false; // the message names the file itself
+};
+
+// Why a label file could not be opened, in the words a scripter can act on.
+QString OpenCause(const QString& fileName) {
+    const QByteArray path = platform::EncodeFileName(fileName);
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) return SystemCause(errno);
+    if (S_ISDIR(status.st_mode)) return QStringLiteral("er en mappe, ikke en vobrinfil");
+    if (!S_ISREG(status.st_mode)) return QStringLiteral("er ingen almindelig fil");
+    if (::access(path.constData(), R_OK) != 0) return SystemCause(errno);
+    return QStringLiteral("et andet program skriver i filen");
 }
 
 // The label's text, read in the encoding the options name. Read as Windows-1252, every byte is
 // a character of its own, so the bytes come back exactly for a reading as UTF-8.
-QString LabelText(const Options& options, QTextStream& errors) {
-    const qsizetype capacity = platform::TMemo::kCapacity;
+QString LabelText(const QString& fileName, const Options& options, QTextStream& errors) {
+    const qsizetype capacity = platform::kEditorCapacity;
     const auto read = [&](qsizetype limit) {
-        if (options.labelFile == kStandardStream) return label::ReadLabel(STDIN_FILENO, limit);
         try {
-            return label::LoadLabelFile(options.labelFile, limit);
+            return fileName == kStandardStream ? label::ReadLabel(STDIN_FILENO, limit)
+                                               : label::LoadLabelFile(fileName, limit);
         } catch (const platform::EFOpenError&) {
-            // The window's "Cannot open file" would not tell why: the file itself is readable.
-            if (platform::HeldByAnother(options.labelFile))
-                throw platform::EFOpenError(options.labelFile +
-                                            QStringLiteral(": another program holds it locked"));
-            throw;
+            if (fileName != kStandardStream && platform::HeldByAnother(fileName))
+                throw LabelFailure{
+                    QStringLiteral("vobrinfilen kan ikke åbnes: et andet program holder den låst")};
+            throw LabelFailure{QStringLiteral("vobrinfilen kan ikke åbnes: ") + OpenCause(fileName)};
+        } catch (const platform::EReadError&) {
+            throw LabelFailure{QStringLiteral("vobrinfilen kan ikke læses: ") + SystemCause(errno)};
         }
     };
     if (options.encoding == Encoding::Utf8) {
         // A character of Windows-1252 takes up to three bytes in UTF-8.
         const QString bytesRead = read(3 * capacity + 2);
-        return label::LabelFromUtf8(platform::ToWindows1252(bytesRead), capacity, options.labelFile);
+        try {
+            return label::LabelFromUtf8(platform::ToWindows1252(bytesRead), capacity, fileName);
+        } catch (const platform::Exception& failure) {
+            // The message names the file and line itself: "a.vbr:2: tegnet ...".
+            throw LabelFailure{failure.Message(), true};
+        }
     }
     const QString text = read(capacity);
-    if (label::LooksLikeUtf8(platform::ToWindows1252(text)))
+    if (!options.encoding && label::LooksLikeUtf8(platform::ToWindows1252(text)))
         errors
-            << kProgram << ": " << options.labelFile
+            << kProgram << ": " << fileName
             << ": advarsel: filen ser ud til at være UTF-8, men læses som Windows-1252; brug --encoding utf-8"
             << Qt::endl;
     return text;
 }
 
-void ApplyFont(platform::TFont& font, const Options& options) {
+platform::TFont LabelFont(const Options& options) {
+    platform::TFont font;
     options.face->set(font);
     label::SetSizePkt(font, options.pkt);
     switch (options.style) {
@@ -88,91 +122,226 @@ void ApplyFont(platform::TFont& font, const Options& options) {
         label::SetItalic(font);
         break;
     }
+    return font;
 }
+
+// Where the sheets go: a PDF file (or standard output), or a queue, with its paper and the
+// resolution its jobs print at.
+struct Destination {
+    QString name; // the PDF file as given, or the queue's name
+    bool queue = false;
+    QPageLayout layout;
+    int resolution = kPdfResolution;
+    QByteArray media; // a queue job's paper, as CUPS names it
+};
+
+QPageLayout LayoutOf(const platform::CupsPaper& paper) {
+    return QPageLayout(paper.PageSize(), QPageLayout::Portrait, paper.margins, QPageLayout::Millimeter);
+}
+
+// A paper Qt knows by a name of its own goes by that name, which CUPS knows too; any other by
+// the name CUPS gave it (as the window's printer names it).
+QByteArray MediaOf(const platform::CupsPaper& paper) {
+    const QPageSize size = paper.PageSize();
+    return size.id() == QPageSize::Custom ? paper.name : size.key().toUtf8();
+}
+
+// A PDF file's page: its paper with the edges Qt's PDF engine keeps when no queue gave it
+// others, as the window's printer has them on a PDF file. Asks CUPS nothing.
+QPageLayout PdfLayout(const QPageSize& size) {
+    return QPageLayout(size, QPageLayout::Portrait, kPdfMargins, QPageLayout::Point);
+}
+
+// The destination of the run; a failure is told and ends the run with 1.
+std::optional<Destination> DestinationOf(const Options& options, QTextStream& errors) {
+    Destination destination;
+    if (!options.pdfFile.isEmpty()) {
+        destination.name = options.pdfFile;
+        const auto paper = platform::KnownPaper(options.paper.isEmpty() ? kPdfPaper : options.paper);
+        destination.layout = PdfLayout(paper->PageSize());
+        return destination;
+    }
+    // The queue and its paper, asked of CUPS before anything is drawn.
+    destination.queue = true;
+    // The queue's two questions share one bounded connection.
+    const platform::CupsConnection connection;
+    destination.name = options.queue.isEmpty() ? platform::AskCupsDefaultQueue(connection) : options.queue;
+    if (destination.name.isEmpty()) {
+        errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
+        return std::nullopt;
+    }
+    const auto queue = platform::AskCupsQueue(destination.name, connection);
+    if (!queue) {
+        errors << kProgram << ": " << destination.name << ": printerkøen findes ikke" << Qt::endl;
+        return std::nullopt;
+    }
+    destination.name = queue->name;
+    std::optional<platform::CupsPaper> paper = queue->defaultPaper;
+    if (!options.paper.isEmpty()) {
+        paper = queue->Paper(options.paper);
+        if (!paper) {
+            errors << kProgram << ": " << destination.name << ": printerkøen har ikke papiret "
+                   << options.paper << Qt::endl;
+            return std::nullopt;
+        }
+    }
+    // A queue without a driver tells no paper of its own.
+    if (!paper) paper = platform::KnownPaper(kPdfPaper);
+    destination.layout = LayoutOf(*paper);
+    destination.media = MediaOf(*paper);
+    destination.resolution = platform::JobResolutionFor(queue->resolutions);
+    return destination;
+}
+
+// One run: the labels printed one after another on one printer.
+class BatchRun {
+public:
+    BatchRun(const Options& options, const Destination& destination, QTextStream& errors)
+        : options_(options), destination_(destination), errors_(errors), font_(LabelFont(options)),
+          printer_(destination.layout, destination.resolution,
+                   [this](platform::PageDrawing page) { Deliver(std::move(page)); }) {}
+
+    // Prints every label; false when any failed.
+    bool PrintAll() {
+        bool allPrinted = true;
+        for (const QString& file : options_.labelFiles)
+            allPrinted = PrintLabel(file) && allPrinted;
+        return allPrinted;
+    }
+    // The PDF file's pages, once every label is printed; nothing for a queue.
+    QByteArray Pdf() { return pages_.Finish(); }
+    int PageCount() const { return pages_.PageCount(); }
+
+private:
+    bool PrintLabel(const QString& file) {
+        // With more than one label, what is told of a sheet names its label.
+        const QString which = options_.labelFiles.size() > 1 ? file + QStringLiteral(": ") : QString();
+        try {
+            platform::TWrappedLines lines(font_);
+            try {
+                lines.SetText(LabelText(file, options_, errors_));
+            } catch (const platform::EInvalidOperation&) {
+                throw LabelFailure{CapacityCause()};
+            }
+            const auto frame = [&] { return options_.frame; };
+            int copies = options_.copies;
+            if (options_.fill) {
+                platform::PdfPrinter measuring(destination_.layout, destination_.resolution,
+                                               [](platform::PageDrawing) {});
+                platform::TWrappedLines copy = lines;
+                copies = print::PageCapacity(measuring, {copy, font_, {}, frame});
+                if (copies == 0) {
+                    errors_ << kProgram << ": "
+                            << (which.isEmpty() ? destination_.name + QStringLiteral(": ") : which)
+                            << print::CapacitySentence(0) << Qt::endl;
+                    return false;
+                }
+            }
+            print::SheetFit fit;
+            try {
+                fit = print::PrintSheet(printer_, {lines, font_, [&] { return copies; }, frame});
+            } catch (const platform::EInvalidOperation&) {
+                throw LabelFailure{CapacityCause()};
+            }
+            if (fit.onPage < fit.copies)
+                errors_ << kProgram << ": " << which << print::FitSentence(fit) << Qt::endl;
+            return true;
+        } catch (const LabelFailure& failure) {
+            errors_ << kProgram << ": " << (failure.named ? QString() : file + QStringLiteral(": "))
+                    << failure.message << Qt::endl;
+        } catch (const platform::EPrinter& failure) {
+            // A queue's failure is named by the queue; a file's failure names the file itself.
+            QString message = failure.Message();
+            if (options_.pdfFile == kStandardStream) message.replace(kStandardOutput, kStandardStream);
+            errors_ << kProgram << ": " << which
+                    << (destination_.queue ? destination_.name + QStringLiteral(": ") : QString()) << message
+                    << Qt::endl;
+        } catch (...) {
+            errors_ << kProgram << ": " << file << ": "
+                    << platform::Describe(std::current_exception()).message << Qt::endl;
+        }
+        return false;
+    }
+
+    static QString CapacityCause() {
+        return QStringLiteral(
+                   "teksten er længere, end editoren kan rumme: højst %1 tegn, et linjeskift tæller "
+                   "to, og hver tom linje får et mellemrum")
+            .arg(platform::kEditorCapacity);
+    }
+
+    void Deliver(platform::PageDrawing page) {
+        if (!destination_.queue) {
+            pages_.Add(page);
+            return;
+        }
+        // A queue gets a job per label, its spool file complete before the queue reads it.
+        platform::PdfPages job(destination_.layout, destination_.resolution);
+        job.Add(page);
+        platform::UnnamedFile spool;
+        if (const auto fault = platform::WriteUnnamedFile(QDir::tempPath(), job.Finish(), spool))
+            throw platform::EPrinter(fault->Cause());
+        platform::SendCupsJob({platform::CupsServer::Current(),
+                               destination_.name.toUtf8(),
+                               QByteArray(),
+                               {{"media", destination_.media}},
+                               spool.ProcPath()});
+    }
+
+    const Options& options_;
+    const Destination& destination_;
+    QTextStream& errors_;
+    const platform::TFont font_;
+    platform::PdfPrinter printer_;
+    platform::PdfPages pages_{destination_.layout, destination_.resolution};
+};
+
 } // namespace
 
 int Print(const Options& options, QTextStream& errors) {
-    QString destination = options.pdfFile;
     if (!options.paper.isEmpty() && !platform::KnownPaper(options.paper)) {
         errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
         return 2;
     }
-    // As cp refuses: printing over the label file would lose the label, also when either is a
+    // As cp refuses: printing over a label file would lose the label, also when either is a
     // standard stream ("-o lab.vbr - < lab.vbr", "-o - lab.vbr 1<>lab.vbr"). Only a plain file
     // counts: a socket handed over as both streams is read and written as two.
-    const QString labelName = options.labelFile == kStandardStream ? kStandardInput : options.labelFile;
     const QString outputName = options.pdfFile == kStandardStream ? kStandardOutput : options.pdfFile;
-    if (!options.pdfFile.isEmpty() && QFileInfo(labelName).isFile() &&
-        platform::SameFile(labelName, outputName)) {
-        errors << kProgram << ": " << options.pdfFile << ": uddata og vobrinfil er den samme fil" << Qt::endl;
-        return 1;
+    for (const QString& file : options.labelFiles) {
+        const QString labelName = file == kStandardStream ? kStandardInput : file;
+        if (!options.pdfFile.isEmpty() && QFileInfo(labelName).isFile() &&
+            platform::SameFile(labelName, outputName)) {
+            errors << kProgram << ": " << options.pdfFile << ": uddata og vobrinfil er den samme fil"
+                   << Qt::endl;
+            return 1;
+        }
     }
+    const QString target = options.pdfFile == kStandardStream ? kStandardOutput : options.pdfFile;
     try {
-        // The queue and its paper, asked of CUPS before anything is drawn. Qt would quietly
-        // print into a PDF file instead of on a queue it does not know.
-        std::optional<platform::CupsQueue> queue;
-        // A PDF file asks CUPS nothing; a queue's two questions share one bounded connection.
-        if (options.pdfFile.isEmpty()) {
-            destination = options.queue;
-            const platform::CupsConnection connection;
-            if (destination.isEmpty()) destination = platform::AskCupsDefaultQueue(connection);
-            if (destination.isEmpty()) {
-                errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
-                return 1;
-            }
-            queue = platform::AskCupsQueue(destination, connection);
-            if (!queue) {
-                errors << kProgram << ": " << destination << ": printerkøen findes ikke" << Qt::endl;
-                return 1;
-            }
-            if (!options.paper.isEmpty() && !queue->Paper(options.paper)) {
-                errors << kProgram << ": " << destination << ": printerkøen har ikke papiret "
-                       << options.paper << Qt::endl;
+        // A PDF file that cannot be written is refused before anything is read or drawn.
+        if (!options.pdfFile.isEmpty()) {
+            if (const auto fault = platform::CheckWritable(target)) {
+                errors << kProgram << ": " << options.pdfFile << ": " << fault->Cause() << Qt::endl;
                 return 1;
             }
         }
-
-        // An editor like the window's, never on screen: the label's rows are its rows.
-        platform::TMemo editor;
-        editor.setAttribute(Qt::WA_DontShowOnScreen);
-        ApplyFont(editor.Font(), options);
-        editor.SetText(LabelText(options, errors));
-        editor.show();
-
-        platform::QtPrinter printer;
-        if (queue) {
-            printer.ChooseQueue(*queue, options.paper);
-        } else {
-            printer.Device().setOutputFormat(QPrinter::PdfFormat);
-            // Standard output is written as it stands, a pipe, a terminal or a file.
-            printer.Device().setOutputFileName(destination == kStandardStream ? kStandardOutput
-                                                                              : destination);
-            printer.Device().setPageSize(
-                platform::KnownPaper(options.paper.isEmpty() ? QStringLiteral("A4") : options.paper)
-                    ->PageSize());
+        const std::optional<Destination> destination = DestinationOf(options, errors);
+        if (!destination) return 1;
+        BatchRun run(options, *destination, errors);
+        const bool allPrinted = run.PrintAll();
+        if (destination->queue) return allPrinted ? 0 : 1;
+        // The labels that printed are written, in their order, even when others failed.
+        if (run.PageCount() == 0) return 1;
+        if (const auto fault = platform::WriteFileSafely(target, run.Pdf())) {
+            errors << kProgram << ": " << options.pdfFile << ": " << fault->Cause() << Qt::endl;
+            return 1;
         }
-        const auto frame = [&] { return options.frame; };
-        int copies = options.copies;
-        if (options.fill) {
-            platform::PreviewPrinter measuring(printer);
-            platform::TMemoLinesCopy lines(editor);
-            copies = print::PageCapacity(measuring, {lines, editor.Font(), {}, frame});
-            if (copies == 0) {
-                errors << kProgram << ": " << destination << ": " << print::CapacitySentence(0) << Qt::endl;
-                return 1;
-            }
-        }
-        const print::SheetFit fit =
-            print::PrintSheet(printer, {editor.Lines(), editor.Font(), [&] { return copies; }, frame});
-        if (fit.onPage < fit.copies) errors << kProgram << ": " << print::FitSentence(fit) << Qt::endl;
-        return 0;
+        return allPrinted ? 0 : 1;
     } catch (const platform::EPrinter& failure) {
-        // A queue's failure is named by the queue; a file's failure names the file itself.
-        QString message = failure.Message();
-        if (options.pdfFile == kStandardStream) message.replace(kStandardOutput, kStandardStream);
-        const bool named = !options.pdfFile.isEmpty() || destination.isEmpty();
-        errors << kProgram << ": " << (named ? QString() : destination + QStringLiteral(": ")) << message
-               << Qt::endl;
+        const QString queue = options.pdfFile.isEmpty() && !options.queue.isEmpty()
+                                  ? options.queue + QStringLiteral(": ")
+                                  : QString();
+        errors << kProgram << ": " << queue << failure.Message() << Qt::endl;
     } catch (...) {
         errors << kProgram << ": " << platform::Describe(std::current_exception()).message << Qt::endl;
     }
@@ -198,15 +367,25 @@ int Main(int argc, char** argv) {
     case Command::Kind::Print:
         break;
     }
-    // Standard output may be closed ("-o - >&-"): its number would then soon name a file of Qt's.
-    if (command.options.pdfFile == kStandardStream && ::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        errors << kProgram << ": -: " << QString::fromLocal8Bit(std::strerror(EBADF)) << Qt::endl;
-        return 1;
+    if (command.options.pdfFile == kStandardStream) {
+        // Standard output may be closed ("-o - >&-"): its number would then soon name a file of Qt's.
+        if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+            errors << kProgram << ": -: " << SystemCause(EBADF) << Qt::endl;
+            return 1;
+        }
+        // A PDF is no text for a terminal, as gzip refuses to write to one.
+        if (::isatty(STDOUT_FILENO)) {
+            errors << kProgram
+                   << ": -: PDF skrives ikke til en terminal; send standardoutput til en fil "
+                      "eller et program"
+                   << Qt::endl;
+            return 1;
+        }
     }
     // No display is needed, nor used when there is one (a stale DISPLAY from ssh or cron would
     // end the run): Qt draws offscreen unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto application = StartQt(argv[0], "vobrin-batch: Qt kan ikke starte (%s)", true);
+    const auto application = StartQt<QGuiApplication>(argv[0], "vobrin-batch: Qt kan ikke starte (%s)", true);
     QCoreApplication::setApplicationName(QStringLiteral("Vobrin"));
     return Print(command.options, errors);
 }

@@ -1,15 +1,18 @@
 #include "QtStart.h"
 
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 
-namespace app {
+namespace app::qt_start {
 
 namespace {
 const char* failureSentence = nullptr;
 bool quietRun = false;
 int qtArgc = 1;
 char* qtArgv[2] = {nullptr, nullptr};
+QtMessageHandler previous = nullptr;
 
 void EndOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) {
@@ -22,15 +25,24 @@ void EndOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
 }
 } // namespace
 
-std::unique_ptr<QApplication> StartQt(const char* programName, const char* failure, bool quiet) {
+void Prepare(const char* programName, const char* failure, bool quiet) {
     // Qt keeps the argument vector for the application's whole life.
     qtArgv[0] = const_cast<char*>(programName);
     failureSentence = failure;
     quietRun = quiet;
-    const QtMessageHandler previous = qInstallMessageHandler(EndOnFatal);
-    auto application = std::make_unique<QApplication>(qtArgc, qtArgv);
-    if (!quiet) qInstallMessageHandler(previous);
-    return application;
+    previous = qInstallMessageHandler(EndOnFatal);
 }
 
-} // namespace app
+void Started() {
+    if (!quietRun) qInstallMessageHandler(previous);
+}
+
+int& Argc() {
+    return qtArgc;
+}
+
+char** Argv() {
+    return qtArgv;
+}
+
+} // namespace app::qt_start

@@ -51,7 +51,8 @@ std::unique_ptr<QWidget> CreateMainForm(platform::QtPrinter& printer) {
 
 int Main(const char* programName) {
     platform::RecordHandedOverDescriptors(); // before anything of the program's own is open
-    const auto application = StartQt(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
+    const auto application =
+        StartQt<QApplication>(programName, "vobrin: der er ingen skærm at vise vinduet på (%s)");
     return Run(CreateMainForm, platform::ShowStopBox);
 }
 

@@ -25,18 +25,6 @@ QString ToDocumentText(const QString& text) {
     return plain.replace(kBreak, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-// A text's length as a save stores it: every line break is CR LF, two bytes.
-int StoredLength(const QString& text) {
-    int length = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        length +=
-            (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar::ParagraphSeparator) ? 2 : 1;
-    }
-    return length;
-}
-
 // Whether every character of a text can be stored in a label file and read back as it was: it
 // has a Windows-1252 byte, and it is not NUL, where a load stops. Line breaks are CR and LF.
 bool Storable(const QString& text) {
@@ -92,15 +80,16 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     text->setDocumentLayout(rowLayout_);
     setDocument(text);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(EditorTextOption().wrapMode());
+    document()->setDefaultTextOption(EditorTextOption());
     // No scroll bars: a bar that came and went would narrow the text and move every wrap point.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    document()->setDocumentMargin(2);
+    document()->setDocumentMargin(kEditorTextMargin);
     setBackgroundVisible(false);
-    resize(193, 144);
+    resize(kEditorWidth, kEditorHeight);
     font_.OnChange = [this] { FontChanged(); };
     FontChanged();
     connect(document(), &QTextDocument::contentsChanged, this, [this] {

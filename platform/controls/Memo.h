@@ -2,8 +2,10 @@
 // TMemo: the multi-line label editor. It wraps its text at its client width in its own font,
 // holds only Windows-1252 characters, and shows its text through Lines(), whose lines are
 // the rows the user sees (see Strings.h for the rules). Its rows stand the font's cell height
-// apart, as on the printer canvas.
+// apart, as on the printer canvas. It lays its rows out by the editor's row rule (EditorRows.h),
+// which vobrin-batch follows without a widget.
 
+#include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Strings.h"
 
@@ -16,10 +18,9 @@ namespace platform {
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    // The most characters the editor holds, counted as a save stores them (a line break is CR LF,
-    // two): a text of this size still re-wraps as a whole in well under a tenth of a second.
-    // Every road in (typing, Enter, paste, drop, loading, the print's write-back) keeps to it.
-    static constexpr int kCapacity = 128 * 1024;
+    // The most characters the editor holds, counted as a save stores them. Every road in
+    // (typing, Enter, paste, drop, loading, the print's write-back) keeps to it.
+    static constexpr int kCapacity = kEditorCapacity;
 
     explicit TMemo(QWidget* parent = nullptr);
 

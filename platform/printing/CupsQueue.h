@@ -12,6 +12,7 @@
 #include <chrono>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 typedef struct _http_s http_t;
@@ -119,6 +120,21 @@ CupsProbe ProbeCupsServer(const CupsServer& server);
 // A paper by its PWG or PPD name (A4, Letter, iso_a5_148x210mm, na_legal_8.5x14in...), without
 // asking any server; its size only.
 std::optional<CupsPaper> KnownPaper(const QString& name);
+
+// A job as it is sent: a complete spool file (PDF) for a queue, with its title and options.
+struct CupsJob {
+    CupsServer server;
+    QByteArray queue;
+    QByteArray title;
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    QString spoolFile;
+};
+
+// Creates the job, sends its document, finishes it and checks that the server holds it whole,
+// each step within kCupsWait; a job the server opened and did not take whole is cancelled.
+// Fails with the server's refusal in its words, or with what became of the connection. Returns
+// the job's number. Safe on any thread.
+int SendCupsJob(const CupsJob& job);
 
 // The resolution a job on a queue prints at: 600 dpi, or the queue's own resolution where it has
 // one of at least 300 and no 600.

@@ -1,6 +1,7 @@
 // vobrin-batch: its options, its errors and exit codes, and that it prints what the window prints.
 #include "app/BatchPrint.h"
 #include "platform/controls/Application.h"
+#include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/Pdf.h"
@@ -24,11 +25,19 @@ using app::batch::Style;
 namespace {
 
 Options WithFile(Options options) {
-    options.labelFile = QStringLiteral("a.vbr");
+    options.labelFiles = {QStringLiteral("a.vbr")};
     return options;
 }
 
 const label::Face* const kTimes = &label::kFaces[1];
+
+// A label past the editor's capacity: the file, the cause and the limit.
+QString CapacityFailure(const QString& file) {
+    return QStringLiteral("vobrin-batch: %1: teksten er længere, end editoren kan rumme: højst %2 tegn, et "
+                          "linjeskift tæller to, og hver tom linje får et mellemrum\n")
+        .arg(file)
+        .arg(platform::kEditorCapacity);
+}
 
 TEST(BatchArguments, OptionsAndDefaults) {
     const struct {
@@ -61,15 +70,19 @@ TEST(BatchArguments, OptionsAndDefaults) {
         {{"-rn9", "a.vbr"}, WithFile({.copies = 9, .frame = true})},
         {{"-e", "utf-8", "a.vbr"}, WithFile({.encoding = Encoding::Utf8})},
         {{"--encoding=UTF8", "a.vbr"}, WithFile({.encoding = Encoding::Utf8})},
-        {{"-e", "windows-1252", "a.vbr"}, WithFile({})},
+        {{"-e", "windows-1252", "a.vbr"}, WithFile({.encoding = Encoding::Windows1252})},
         {{"--paper", "Letter", "a.vbr"}, WithFile({.paper = "Letter"})},
         {{"-o", "out.pdf", "a.vbr"}, WithFile({.pdfFile = "out.pdf"})},
         {{"--output=out.pdf", "a.vbr"}, WithFile({.pdfFile = "out.pdf"})},
         {{"-p", "kontor", "a.vbr"}, WithFile({.queue = "kontor"})},
         {{"--printer", "kontor", "a.vbr"}, WithFile({.queue = "kontor"})},
         {{"-n", "3", "--copies", "4", "a.vbr"}, WithFile({.copies = 4})}, // the last one counts
-        {{"-o", "-", "-"}, Options{.pdfFile = "-", .labelFile = "-"}},    // standard output and input
-        {{"--", "-r"}, Options{.labelFile = "-r"}},
+        {{"-o", "-", "-"}, Options{.pdfFile = "-", .labelFiles = {"-"}}}, // standard output and input
+        {{"--", "-r"}, Options{.labelFiles = {"-r"}}},
+        // Many labels, each printed with the same options, in the order given.
+        {{"a.vbr", "b.vbr", "-r", "c.vbr"},
+         Options{.frame = true, .labelFiles = {"a.vbr", "b.vbr", "c.vbr"}}},
+        {{"-o", "x.pdf", "--", "b.vbr", "-"}, Options{.pdfFile = "x.pdf", .labelFiles = {"b.vbr", "-"}}},
         {{"--paper", "Letter", "a.vbr"}, WithFile({.paper = "Letter"})},
         {{"--fill", "a.vbr"}, WithFile({.fill = true})},
     };
@@ -79,6 +92,7 @@ TEST(BatchArguments, OptionsAndDefaults) {
         EXPECT_EQ(command.options, c.expected) << c.arguments.join(' ').toStdString();
     }
     EXPECT_EQ(app::batch::ParseArguments({"a.vbr", "--help"}).kind, Command::Kind::Help);
+    EXPECT_EQ(app::batch::ParseArguments({"-h"}).kind, Command::Kind::Help);
     EXPECT_EQ(app::batch::ParseArguments({"--version"}).kind, Command::Kind::Version);
 }
 
@@ -88,7 +102,6 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
         const char* error;
     } cases[] = {
         {{}, "der mangler en vobrinfil"},
-        {{"a.vbr", "b.vbr"}, "kun én vobrinfil ad gangen"},
         {{"-n", "fem", "a.vbr"}, "antallet skal være et helt tal: fem"},
         {{"-n", "2.5", "a.vbr"}, "antallet skal være et helt tal: 2.5"},
         {{"--copies=", "a.vbr"}, "antallet skal være et helt tal: "},
@@ -229,6 +242,11 @@ TEST_F(BatchProgram, ReadsTheLabelInTheEncodingNamed) {
                              "som Windows-1252; brug --encoding utf-8\n")
                   .arg(apple));
     EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Ã†blegrÃ¸d")), 5);
+    // Named, Windows-1252 is what the user asked for: no word.
+    result = Run({"-e", "windows-1252", "-o", pdf, apple});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, QString());
+    EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Ã†blegrÃ¸d")), 5);
     // A Windows-1252 label with the same letters is no UTF-8, and plain ASCII tells nothing apart.
     for (const QString& plain : {LabelFile(QString::fromUtf8("Æblegrød")), LabelFile(QStringLiteral("Te"))})
         EXPECT_EQ(Run({"-o", pdf, plain}).err, QString());
@@ -259,9 +277,10 @@ TEST_F(BatchProgram, Utf8LabelsFillTheEditorsCapacity) {
     };
     Result result = Run({"-e", "utf-8", "-n", "1", "-o", pdf, euros(platform::TMemo::kCapacity)});
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
-    result = Run({"-e", "utf-8", "-n", "1", "-o", pdf, euros(platform::TMemo::kCapacity + 1)});
+    const QString over = euros(platform::TMemo::kCapacity + 1);
+    result = Run({"-e", "utf-8", "-n", "1", "-o", pdf, over});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: Text exceeds memo capacity\n"));
+    EXPECT_EQ(result.err, CapacityFailure(over));
 }
 
 TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
@@ -301,11 +320,114 @@ TEST_F(BatchProgram, CopiesOffThePageAreToldAndStillPrinted) {
     EXPECT_EQ(Run({"-n", "232", "-f", "times", "-s", "5", "-r", "-o", pdf, jam}).err, QString());
 }
 
+// Many labels in one run: one page per label in the order given, each page the page a run of its
+// own prints, pixel for pixel (rendered with pdftoppm), with the same options for each.
+TEST_F(BatchProgram, ManyLabelsPrintOnePagePerLabelInOrder) {
+    const QStringList labels{
+        LabelFile(QString::fromUtf8("Hyldebær\r\n2026"), QStringLiteral("a.vbr")),
+        LabelFile(QString::fromUtf8("Rabarbermarmelade med vanilje og citronskal\r\n\r\nleg. 4 dage"),
+                  QStringLiteral("b.vbr")),
+        LabelFile(QStringLiteral("Solbær"), QStringLiteral("c.vbr")),
+    };
+    const QStringList options{"-n", "40", "-f", "times", "-s", "5", "-r"};
+    const Result result = Run(options + QStringList{"-o", pdf} + labels);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, QString());
+    ASSERT_EQ(PdfPageCount(pdf), labels.size());
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString single = PathOf(QStringLiteral("single%1.pdf").arg(i));
+        ASSERT_EQ(Run(options + QStringList{"-o", single, labels[i]}).code, 0);
+        EXPECT_EQ(QImage(PdfPageToPng(pdf, int(i) + 1, 100)), QImage(PdfToPng(single, 100)))
+            << "page " << i + 1;
+    }
+    // The order is the arguments'.
+    const Result reversed = Run(options + QStringList{"-o", pdf, labels[2], labels[0]});
+    EXPECT_EQ(reversed.code, 0);
+    EXPECT_EQ(QImage(PdfPageToPng(pdf, 1, 100)),
+              QImage(PdfToPng(PathOf(QStringLiteral("single2.pdf")), 100)));
+    EXPECT_EQ(QImage(PdfPageToPng(pdf, 2, 100)),
+              QImage(PdfToPng(PathOf(QStringLiteral("single0.pdf")), 100)));
+}
+
+// A PDF is no text for a terminal: "-o -" with standard output on one (a pseudo-terminal that
+// script(1) gives it) is refused, as gzip refuses, and nothing is written to it.
+TEST_F(BatchProgram, StandardOutputOnATerminalIsRefused) {
+    const QString label = LabelFile(QStringLiteral("Et"));
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"),
+                   {"-qec", QStringLiteral("%1 -o - %2").arg(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), label),
+                    "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    EXPECT_EQ(terminal.exitCode(), 1);
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(QStringLiteral("vobrin-batch: -: PDF skrives ikke til en terminal")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("%PDF")));
+}
+
+// A label that fails is named with its cause, the others still print, and the run ends with 1.
+// What is told of a sheet names its label when there are several.
+TEST_F(BatchProgram, AFailedLabelIsNamedAndTheRunGoesOn) {
+    const QString first =
+        LabelFile(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nEt"),
+                  QStringLiteral("first.vbr"));
+    const QString missing = PathOf(QStringLiteral("missing.vbr"));
+    const QString big =
+        LabelFile(QString(platform::kEditorCapacity + 1, QLatin1Char('x')), QStringLiteral("big.vbr"));
+    const QString last =
+        LabelFile(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nTre"),
+                  QStringLiteral("last.vbr"));
+    Result result = Run({"-n", "250", "-f", "times", "-s", "5", "-r", "-o", pdf, first, missing, big, last});
+    EXPECT_EQ(result.code, 1);
+    const QStringList told = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(told.size(), 4) << result.err.toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("vobrin-batch: %1: ").arg(first)) &&
+                told[0].contains(QStringLiteral(" af 250 vobrinter")))
+        << told[0].toStdString();
+    EXPECT_EQ(told[1],
+              QStringLiteral("vobrin-batch: %1: vobrinfilen kan ikke åbnes: No such file or directory")
+                  .arg(missing));
+    EXPECT_EQ(told[2] + QLatin1Char('\n'), CapacityFailure(big));
+    EXPECT_TRUE(told[3].startsWith(QStringLiteral("vobrin-batch: %1: ").arg(last))) << told[3].toStdString();
+    ASSERT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_GT(PdfText(pdf).count(QStringLiteral("Et")), 0);
+    EXPECT_GT(PdfText(pdf).count(QStringLiteral("Tre")), 0);
+
+    // When no label prints, nothing is written.
+    QFile::remove(pdf);
+    result = Run({"-o", pdf, missing, PathOf(QStringLiteral("also-missing.vbr"))});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err.count(QStringLiteral("vobrinfilen kan ikke åbnes")), 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// On a queue each label is a job of its own, in the order given.
+TEST_F(BatchProgram, ManyLabelsOnAQueueAreAJobEach) {
+    const QString queue = QStringLiteral("vobrin-test-batch");
+    CancelJobsOn(queue);
+    const QStringList labels{LabelFile(QStringLiteral("En"), QStringLiteral("1.vbr")),
+                             LabelFile(QStringLiteral("To"), QStringLiteral("2.vbr")),
+                             LabelFile(QStringLiteral("Tre"), QStringLiteral("3.vbr"))};
+    const Result result = Run(QStringList{"-p", queue, "-n", "3"} + labels);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    const QStringList jobs = JobsOn(queue);
+    ASSERT_EQ(jobs.size(), 3);
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        const QString sent = SpoolFileOf(jobs[i]);
+        if (!QFileInfo(sent).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
+        EXPECT_EQ(PdfPageCount(sent), 1);
+        EXPECT_EQ(PdfText(sent).count(QStringList{"En", "To", "Tre"}[i]), 3) << "job " << i + 1;
+    }
+    CancelJobsOn(queue);
+}
+
 TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
     const QString missing = PathOf(QStringLiteral("missing.vbr"));
     Result result = Run({QStringLiteral("-o"), pdf, missing});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: Cannot open file %1\n").arg(missing));
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: %1: vobrinfilen kan ikke åbnes: No such file or directory\n")
+                  .arg(missing));
     EXPECT_FALSE(QFile::exists(pdf));
 
     const QString label = LabelFile(QStringLiteral("a"));
@@ -331,7 +453,7 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
     big.close();
     result = Run({QStringLiteral("-o"), pdf, big.fileName()});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: Text exceeds memo capacity\n"));
+    EXPECT_EQ(result.err, CapacityFailure(big.fileName()));
 }
 
 // A queue, named or the user's default, gets one job. The tests' held queue keeps it to be seen.

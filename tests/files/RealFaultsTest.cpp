@@ -812,7 +812,8 @@ TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_EQ(batch.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()).trimmed(),
-              QStringLiteral("vobrin-batch: ") + label + QStringLiteral(": another program holds it locked"));
+              QStringLiteral("vobrin-batch: ") + label +
+                  QStringLiteral(": vobrinfilen kan ikke åbnes: et andet program holder den låst"));
 }
 
 } // namespace

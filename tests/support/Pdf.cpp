@@ -36,6 +36,14 @@ std::vector<PdfWord> PdfWords(const QString& path) {
     return words;
 }
 
+QString PdfPageToPng(const QString& path, int page, int dpi) {
+    const QString stem = path + QStringLiteral(".page%1").arg(page);
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                     QString::number(page), QStringLiteral("-singlefile"), path, stem});
+    return stem + QStringLiteral(".png");
+}
+
 QString PdfToPng(const QString& path, int dpi) {
     const QString stem = path + QStringLiteral(".page");
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),

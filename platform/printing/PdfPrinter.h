@@ -1,0 +1,68 @@
+#pragma once
+// PdfPrinter: a print job on a page of a given paper and resolution, kept as the page's drawing,
+// and the PDF every printed page is written as. It needs Qt Gui only: vobrin-batch prints on it
+// without Qt's printer (whose library brings in Qt Widgets), and the window's printer writes its
+// PDF with the same PdfPages, so the pages of both are the same.
+
+#include "platform/graphics/PageCanvas.h"
+#include "platform/graphics/Printer.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Pages written as one PDF, each on the paper and at the resolution given.
+class PdfPages {
+public:
+    PdfPages(const QPageLayout& layout, int resolution);
+    ~PdfPages();
+    PdfPages(const PdfPages&) = delete;
+    PdfPages& operator=(const PdfPages&) = delete;
+
+    void Add(const PageDrawing& page);
+    int PageCount() const { return pages_; }
+    // The whole document; no page may be added after it.
+    QByteArray Finish();
+
+private:
+    QByteArray pdf_;
+    QBuffer buffer_{&pdf_};
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    int pages_ = 0;
+};
+
+class PdfPrinter : public TPrinter {
+public:
+    // `delivered` takes each ended job's page.
+    PdfPrinter(const QPageLayout& layout, int resolution, std::function<void(PageDrawing)> delivered);
+    ~PdfPrinter() override;
+
+    const QPageLayout& Layout() const { return layout_; }
+    int Resolution() const { return resolution_; }
+
+    bool Printing() const override { return canvas_ != nullptr; }
+    void BeginDoc() override;
+    void EndDoc() override;
+    void Abort() override;
+    TCanvas& Canvas() override;
+    TFont& CanvasFont() override { return font_; }
+    int PageWidth() const override;
+    int PageHeight() const override;
+
+private:
+    QPageLayout layout_;
+    int resolution_;
+    std::function<void(PageDrawing)> delivered_;
+    QBuffer measuringBuffer_;
+    std::unique_ptr<QPdfWriter> measuring_; // the device text is measured on
+    TFont font_;
+    std::unique_ptr<PageCanvas> canvas_;
+};
+
+} // namespace platform
