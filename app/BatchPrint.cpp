@@ -81,12 +81,60 @@ void ApplyFont(platform::TFont& font, const Options& options) {
 }
 } // namespace
 
+namespace {
+// "--paper help": the papers that can be chosen, one a line, the name first.
+int PaperHelp(const Options& options, QTextStream& errors) {
+    QString text;
+    std::optional<platform::CupsQueue> queue;
+    if (!options.queue.isEmpty()) {
+        try {
+            queue = platform::AskCupsQueue(options.queue);
+        } catch (const platform::EPrinter& failure) {
+            errors << kProgram << ": " << options.queue << ": " << failure.Message() << Qt::endl;
+            return 1;
+        }
+        if (!queue) {
+            errors << kProgram << ": " << options.queue << ": printerkøen findes ikke" << Qt::endl;
+            return 1;
+        }
+    }
+    if (queue && queue->ListsPapers()) {
+        // The queue's own names, its size and the text its driver shows; the default marked.
+        const auto same = [](const std::optional<platform::CupsPaper>& a,
+                             const std::optional<platform::CupsPaper>& b) {
+            return a && b && a->size == b->size && a->margins == b->margins;
+        };
+        qsizetype width = 0;
+        for (const platform::PpdPageSize& size : queue->ppdSizes)
+            width = std::max(width, size.name.size());
+        for (const platform::PpdPageSize& size : queue->ppdSizes) {
+            QString line = size.name.leftJustified(width + 2) + QStringLiteral("%1 x %2 mm")
+                                                                    .arg(size.size.width(), 0, 'f', 1)
+                                                                    .arg(size.size.height(), 0, 'f', 1);
+            if (!size.text.isEmpty() && size.text != size.name) line += QStringLiteral("  ") + size.text;
+            if (same(queue->Paper(size.name), queue->defaultPaper)) line += QStringLiteral("  (standard)");
+            text += line + QLatin1Char('\n');
+        }
+        if (queue->ppdSizes.empty())
+            for (const platform::CupsPaper& paper : queue->papers)
+                text += QString::fromUtf8(paper.name) + QLatin1Char('\n');
+    } else {
+        // A file, or a queue that takes any paper: the names CUPS knows.
+        for (const QString& name : platform::KnownPaperNames())
+            text += name + QLatin1Char('\n');
+    }
+    return WriteOut(text, errors) ? 0 : 1;
+}
+} // namespace
+
 int Print(const Options& options, QTextStream& errors) {
     QString destination = options.pdfFile;
-    if (!options.paper.isEmpty() && !platform::KnownPaper(options.paper)) {
+    const auto unknownPaper = [&] {
         errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
         return 2;
-    }
+    };
+    if (!options.paper.isEmpty() && !options.pdfFile.isEmpty() && !platform::KnownPaper(options.paper))
+        return unknownPaper();
     // As cp refuses: printing over the label file would lose the label.
     if (options.labelFile != kStandardStream && !options.pdfFile.isEmpty() &&
         options.pdfFile != kStandardStream && platform::SameFile(options.labelFile, options.pdfFile)) {
@@ -109,8 +157,18 @@ int Print(const Options& options, QTextStream& errors) {
                 return 1;
             }
             if (!options.paper.isEmpty() && !queue->Paper(options.paper)) {
+                if (!platform::KnownPaper(options.paper)) return unknownPaper();
                 errors << kProgram << ": " << destination << ": printerkøen har ikke papiret "
                        << options.paper << Qt::endl;
+                return 1;
+            }
+            // Numbers for a paper that is not the printer's would be wrong, and the printer
+            // would refuse the job.
+            if (options.paper.isEmpty() && queue->ListsPapers() && !queue->defaultPaper) {
+                errors << kProgram << ": " << destination
+                       << ": printerkøen oplyser intet standardpapir; vælg et med --paper "
+                          "(--paper help -p "
+                       << destination << " viser køens papirer)" << Qt::endl;
                 return 1;
             }
         }
@@ -177,6 +235,8 @@ int Main(int argc, char** argv) {
         errors << kProgram << ": " << command.error << "\n"
                << QStringLiteral("Prøv '%1 --help' for at få mere at vide.").arg(kProgram) << Qt::endl;
         return 2;
+    case Command::Kind::PaperHelp:
+        return PaperHelp(command.options, errors);
     case Command::Kind::Print:
         break;
     }

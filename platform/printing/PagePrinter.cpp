@@ -6,15 +6,11 @@
 
 namespace platform {
 
-int PagePrinter::JobResolution() const {
-    return printer_.outputFormat() == QPrinter::PdfFormat ? kPdfResolution : queueResolution_;
-}
-
 void PagePrinter::BeginDoc() {
     if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
     CheckPrintable();
     // The print dialog resets the resolution, so it is set for each job.
-    printer_.setResolution(JobResolution());
+    printer_.setResolution(kJobResolution);
     printer_.setDocName(QString());
     printer_.setFullPage(false);
     font_.SetPixelsPerInch(printer_.resolution());

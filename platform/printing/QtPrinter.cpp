@@ -35,10 +35,13 @@ QString QueueName(const QString& printerName) {
 } // namespace
 
 QtPrinter::QtPrinter() {
-    // Qt has put the printer on the default queue, but on a paper of its own choosing.
+    // Qt has put the printer on a default queue, but on a paper of its own choosing.
     if (printer_.outputFormat() != QPrinter::NativeFormat || printer_.printerName().isEmpty()) return;
     try {
-        if (const auto queue = AskCupsQueue(QueueName(printer_.printerName()))) ChooseQueue(*queue);
+        // The default queue and its paper as lp takes them, the user's lpoptions included.
+        QString name = AskCupsDefaultQueue();
+        if (name.isEmpty()) name = QueueName(printer_.printerName());
+        if (const auto queue = AskCupsQueue(name)) ChooseQueue(*queue);
     } catch (const EPrinter&) {
         // A server that does not answer now is told of when a job is started.
     }
@@ -49,16 +52,10 @@ void QtPrinter::CheckPrintable() const {
         // Refused at once, with its cause, before anything is drawn; the rules are the label saves'.
         if (const auto fault = CheckWritable(printer_.outputFileName()))
             Fails(*fault, printer_.outputFileName());
-    } else {
-        TakeQueueResolution();
+    } else if (!AskCupsQueue(QueueName(printer_.printerName()))) {
+        // Given an unknown name, Qt would quietly print on another queue.
+        PrinterNotValid();
     }
-}
-
-void QtPrinter::TakeQueueResolution() const {
-    // Given an unknown name, Qt would quietly print on another queue.
-    const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
-    if (!queue) PrinterNotValid();
-    queueResolution_ = JobResolutionFor(queue->resolutions);
 }
 
 void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
@@ -70,13 +67,17 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
     printer_.setOutputFormat(QPrinter::NativeFormat);
     if (printer_.printerName() != queue.name) printer_.setPrinterName(queue.name);
     if (printer_.printerName() != queue.name) PrinterNotValid();
-    queueResolution_ = JobResolutionFor(queue.resolutions);
     if (chosen) UsePaper(*chosen);
 }
 
 void QtPrinter::TakeDialogChoice() {
-    // Qt's dialog itself gives a newly chosen queue its default paper and printable area.
-    if (printer_.outputFormat() == QPrinter::NativeFormat) TakeQueueResolution();
+    if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+    const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
+    if (!queue) PrinterNotValid();
+    // The dialog's paper (its properties start on the queue's own, see QtPrintDialog), named as
+    // the queue lists it.
+    const bool edges = !printer_.pageLayout().margins(QPageLayout::Millimeter).isNull();
+    queuePaper_ = queue->PaperOfSize(printer_.pageLayout().pageSize().size(QPageSize::Millimeter), !edges);
 }
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {
@@ -127,11 +128,11 @@ QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
 // Hands a complete spool file to the queue with the settings chosen in the print dialog, as
 // Qt's own CUPS engine would pass them.
 void QtPrinter::Submit(const QString& spoolFile) {
-    // A paper Qt knows by a name of its own goes by that name, which CUPS knows too; any other
-    // by the name CUPS gave it.
+    // The paper goes by the name the queue gave it; a paper the queue did not name (a queue
+    // without a driver takes any) by Qt's name for it, which CUPS knows too.
     const QPageSize paper = printer_.pageLayout().pageSize();
     QByteArray media = paper.key().toUtf8();
-    if (paper.id() == QPageSize::Custom && queuePaper_ && paper.isEquivalentTo(queuePaper_->PageSize()))
+    if (queuePaper_ && !queuePaper_->name.isEmpty() && paper.isEquivalentTo(queuePaper_->PageSize()))
         media = queuePaper_->name;
     std::vector<std::pair<QByteArray, QByteArray>> options{{"media", media}};
     if (printer_.copyCount() > 1) {

@@ -63,15 +63,13 @@ TEST_F(PrintDialogTest, CancelLeavesDestinationPaperAndSettingsAsTheyWere) {
         EXPECT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-300dpi")) << escape;
         EXPECT_TRUE(printer.Device().pageLayout().isEquivalentTo(layout)) << escape;
         EXPECT_EQ(printer.Device().copyCount(), 1) << escape;
-        EXPECT_EQ(printer.JobResolution(), 300) << escape;
     }
 }
 
-// Confirmed on another queue, the printer takes that queue's own paper and resolution: from a
-// queue without a driver (A4, 600 dpi) to the PostScript printer (Letter, 300 dpi).
+// Confirmed on another queue, the printer takes that queue's own paper: from a queue without a
+// driver (A4) to the PostScript printer (Letter).
 TEST_F(PrintDialogTest, ConfirmedQueueBringsItsOwnPaper) {
     printer.ChooseQueue(*platform::AskCupsQueue(QStringLiteral("vobrin-test-held")));
-    ASSERT_EQ(printer.JobResolution(), 600);
     const bool confirmed = Execute([&](QPrintDialog& dialog) {
         ChooseQueue(dialog, QStringLiteral("vobrin-test-letter"));
         dialog.accept();
@@ -81,7 +79,6 @@ TEST_F(PrintDialogTest, ConfirmedQueueBringsItsOwnPaper) {
     const QSizeF paper = printer.Device().pageLayout().fullRect(QPageLayout::Millimeter).size();
     EXPECT_NEAR(paper.width(), 215.9, 0.01);
     EXPECT_NEAR(paper.height(), 279.4, 0.01);
-    EXPECT_EQ(printer.JobResolution(), 300);
 }
 
 // A job is one page: "even pages" would print nothing, so the page set is fixed to all pages,
