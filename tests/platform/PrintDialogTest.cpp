@@ -3,11 +3,15 @@
 #include "platform/controls/QtPrintDialog.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/QtPrinters.h"
+#include "support/TestPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -99,6 +103,51 @@ TEST_F(PrintDialogTest, PageSetIsAllPagesAndCannotBeChanged) {
     });
     EXPECT_EQ(seen,
               (QStringList{"vobrin-test-300dpi 0 0", "vobrin-test-letter 0 0", "vobrin-test-held 0 0"}));
+}
+
+// Confirmed as it opened, the dialog leaves the paper the printer had: the preview showed that
+// paper and counted on it, so the job must carry it. (Qt's dialog keeps a paper only when it is
+// one of the queue's own; given another, it took the first size of the queue's PPD, unasked.)
+TEST_F(PrintDialogTest, ConfirmedUnchangedKeepsEveryQueuesPaper) {
+    for (const PeerFigures& peer : kPeerFigures) {
+        const QString queue = QStringLiteral("vobrin-test-") + QLatin1String(peer.queue);
+        printer.ChooseQueue(*platform::AskCupsQueue(queue));
+        const QPageLayout before = printer.Device().pageLayout();
+        EXPECT_TRUE(Execute([](QPrintDialog& dialog) { dialog.accept(); })) << peer.queue;
+        EXPECT_EQ(printer.Device().printerName(), queue);
+        const QPageLayout after = printer.Device().pageLayout();
+        EXPECT_TRUE(after.fullRect(QPageLayout::Point) == before.fullRect(QPageLayout::Point))
+            << peer.queue << ": " << after.fullRect(QPageLayout::Point).width() << " x "
+            << after.fullRect(QPageLayout::Point).height();
+        EXPECT_TRUE(after.paintRect(QPageLayout::Point) == before.paintRect(QPageLayout::Point))
+            << peer.queue;
+        EXPECT_NEAR(after.fullRect(QPageLayout::Point).width(), peer.points.width(), 0.5) << peer.queue;
+    }
+}
+
+// A PDF file gets the sheet once: the copies field stands at 1 and is not offered for a file,
+// and is offered again for a queue.
+TEST_F(PrintDialogTest, CopiesAreOfferedForQueuesOnly) {
+    const QTemporaryDir folder;
+    QStringList seen;
+    const bool confirmed = Execute([&](QPrintDialog& dialog) {
+        auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_NE(copies, nullptr);
+        copies->setValue(3);
+        const QString toFile = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+        for (const QString& destination : {toFile, QStringLiteral("vobrin-test-letter"), toFile}) {
+            ChooseQueue(dialog, destination);
+            seen << QStringLiteral("%1 %2").arg(copies->isEnabled()).arg(copies->value());
+            if (copies->isEnabled()) copies->setValue(3);
+        }
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(folder.filePath(QStringLiteral("sheet.pdf")));
+        dialog.accept();
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(seen, (QStringList{"0 1", "1 1", "0 1"}));
+    EXPECT_EQ(printer.Device().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.Device().copyCount(), 1);
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include "support/TempDir.h"
 #include "support/TestPrinters.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -83,6 +86,41 @@ TEST(QueuePaper, StartsOnTheDefaultQueuesPaper) {
     qunsetenv("PRINTER");
     EXPECT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-letter"));
     EXPECT_TRUE(Near(Paper(printer.Device().pageLayout()), QRectF(0, 0, 215.9, 279.4)));
+}
+
+// The user's own CUPS choices, as lp and lpstat take them from ~/.cups/lpoptions (HOME is the
+// test's own): the default queue, and a paper kept for a queue, for the window and its preview.
+TEST(QueuePaper, TakesTheUsersLpoptions) {
+    const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    QDir().mkpath(QFileInfo(options).path());
+    const auto keep = [&](const QByteArray& text) {
+        QFile file(options);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    const QByteArray printer = qgetenv("PRINTER");
+    qunsetenv("PRINTER");
+
+    keep("Default vobrin-test-ipp-a5\n");
+    EXPECT_EQ(platform::AskCupsDefaultQueue(), QStringLiteral("vobrin-test-ipp-a5"));
+    {
+        platform::QtPrinter atStart;
+        EXPECT_EQ(atStart.Device().printerName(), QStringLiteral("vobrin-test-ipp-a5"));
+        EXPECT_TRUE(Near(Paper(atStart.Device().pageLayout()), QRectF(0, 0, 148, 210)));
+    }
+
+    keep("Default vobrin-test-letter media=A5\nDest vobrin-test-label media=A4\n");
+    platform::QtPrinter kept;
+    EXPECT_EQ(kept.Device().printerName(), QStringLiteral("vobrin-test-letter"));
+    EXPECT_TRUE(Near(Paper(kept.Device().pageLayout()), QRectF(0, 0, 148, 210)));
+    const platform::PreviewPrinter preview(kept);
+    EXPECT_TRUE(preview.Device().pageLayout().isEquivalentTo(kept.Device().pageLayout()));
+    // A kept paper the queue does not have is passed over for the queue's own.
+    kept.ChooseQueue(Queue(QStringLiteral("vobrin-test-label")));
+    EXPECT_TRUE(Near(Paper(kept.Device().pageLayout()), QRectF(0, 0, 28.58, 88.9)));
+
+    QFile::remove(options);
+    if (!printer.isNull()) qputenv("PRINTER", printer);
 }
 
 // A paper named by its PWG or PPD name, as the queue offers it, with the queue's edges for it.
