@@ -23,6 +23,7 @@
 #   vobrin-test-ipp-borderless   a 4 x 6 in label without edges, 203 dpi: CUPS tells no
 #                                default paper for it (media-default "unknown")
 #   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests
+#   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -122,6 +123,8 @@ for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent; do
 done
 lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
     -P "$here/ppd/vobrin-test-300dpi.ppd"
+lpadmin -p vobrin-test-batch-no-default -E -v ipp://localhost/printers/nowhere \
+    -P "$here/ppd/vobrin-test-no-default.ppd"
 # The PostScript and label printers of CUPS's sample driver file. Their filters (from
 # cups-filters) are not installed and never run on a stopped queue, so the queues take the PDF
 # as it is, as the 300-dpi printer does; their papers and resolutions are the drivers'.
@@ -180,6 +183,6 @@ peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
 peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
 
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
-    vobrin-test-batch-letter vobrin-test-batch-label; do
+    vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

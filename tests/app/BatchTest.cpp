@@ -569,6 +569,20 @@ TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
 
+    // A queue that names no default paper: no numbers for a paper that is not the printer's.
+    const QString noDefault = QStringLiteral("vobrin-test-batch-no-default");
+    CancelJobsOn(noDefault);
+    result = Run({"-p", noDefault, label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: vobrin-test-batch-no-default: printerkøen oplyser intet "
+                                "standardpapir; vælg et med --paper (--paper help -p "
+                                "vobrin-test-batch-no-default viser køens papirer)\n"));
+    EXPECT_EQ(JobsOn(noDefault), QStringList());
+    EXPECT_EQ(Run({"--paper", "4x6", "-p", noDefault, label}).code, 0);
+    EXPECT_EQ(JobsOn(noDefault).size(), 1);
+    CancelJobsOn(noDefault);
+
     result = Run({"--paper", "help", "-p", "vobrin-test-batch-label"});
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -708,17 +722,20 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
                           const platform::FillPage&) {
         previewPaper = page.Device().pageLayout().fullRect(QPageLayout::Point).size();
     };
-    const QString text = QString::fromUtf8("Solbær\r\n2026");
+    // At 6 pkt, framed, more copies than either paper holds (US Letter 220, laid out at 600 dpi
+    // in columns).
+    const QString text = QString::fromUtf8("Hjemmelavet solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit");
     const QString file = LabelFile(text);
     form.Memo1->SetText(text);
+    form.RadioGroup2->Items()[0]->click(); // 6 pkt
     form.CheckBox1->setChecked(true);
-    form.SpinEdit1->SetValue(250); // more than either paper holds
+    form.SpinEdit1->SetValue(250);
     form.show();
 
     form.PrintPreview1->trigger();
     form.Button3->click();
     ASSERT_EQ(errors, QStringList());
-    const Result batch = Run({"-p", queue, "-n", "250", "-r", file});
+    const Result batch = Run({"-p", queue, "-n", "250", "-s", "6", "-r", file});
     ASSERT_EQ(batch.code, 0) << batch.err.toStdString();
 
     // The sentence: the preview's, and vobrin-batch's.
