@@ -74,8 +74,8 @@ void QtPrinter::TakeDialogChoice() {
     if (printer_.outputFormat() != QPrinter::NativeFormat) return;
     const auto queue = AskCupsQueue(QueueName(printer_.printerName()));
     if (!queue) PrinterNotValid();
-    // The dialog's paper (its properties start on the queue's own, see QtPrintDialog), named as
-    // the queue lists it.
+    // The dialog's paper, named as the queue lists it. Qt's dialog starts on the paper the printer
+    // holds, the queue's own, and keeps it unless the user picks another in its properties.
     const bool edges = !printer_.pageLayout().margins(QPageLayout::Millimeter).isNull();
     queuePaper_ = queue->PaperOfSize(printer_.pageLayout().pageSize().size(QPageSize::Millimeter), !edges);
 }
