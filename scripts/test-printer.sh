@@ -14,7 +14,9 @@
 #   vobrin-test-label     the same, CUPS's sample label printer (default paper: the
 #                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
 #   vobrin-test-batch-letter, vobrin-test-batch-label
-#                         the same two again, for vobrin-batch's tests
+#                         the same two again, for vobrin-batch's tests; and again as
+#                         vobrin-test-{table,batch-table,paper,lpopt}-{letter,label}, one pair
+#                         for each test that reads back jobs (tests run in parallel)
 # and driverless queues (IPP Everywhere, made by CUPS from what the printer tells), each on a
 # printer of its own that ippeveprinter plays on a local port, their jobs kept as above:
 #   vobrin-test-ipp-letter       US Letter, 300 dpi, 1/4 in edges
@@ -22,7 +24,8 @@
 #   vobrin-test-ipp-4x6          a 4 x 6 in label, 203 dpi, 1/8 in edges
 #   vobrin-test-ipp-borderless   a 4 x 6 in label without edges, 203 dpi: CUPS tells no
 #                                default paper for it (media-default "unknown")
-#   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests
+#   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests, and again as
+#   vobrin-test-table-ipp-..., vobrin-test-batch-table-ipp-...
 #   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -133,10 +136,11 @@ for ppd in generic dymo; do
     sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
         "$folder/ppd-src/$ppd.ppd"
 done
-for queue in vobrin-test-letter vobrin-test-batch-letter; do
+twins="table batch-table paper lpopt"
+for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
 done
-for queue in vobrin-test-label vobrin-test-batch-label; do
+for queue in vobrin-test-label vobrin-test-batch-label $(for t in $twins; do echo "vobrin-test-$t-label"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
 done
 # The driverless printers. ippeveprinter looks for a DNS-SD daemon on the D-Bus system bus even
@@ -166,7 +170,8 @@ peer() { # peer NAME PPD: starts the printer, makes its two queues and stops the
     done
     kill -0 "$pid" 2>/dev/null || { echo "test-printer: $name did not start; see $folder/log/$name.log" >&2; exit 1; }
     echo "$pid" >"$folder/peers/$name.pid"
-    for queue in "vobrin-test-ipp-$name" "vobrin-test-batch-ipp-$name"; do
+    for queue in "vobrin-test-ipp-$name" "vobrin-test-batch-ipp-$name" "vobrin-test-table-ipp-$name" \
+        "vobrin-test-batch-table-ipp-$name"; do
         lpadmin -p "$queue" -E -v "ipp://localhost:$port/ipp/print" -m everywhere
         for _ in $(seq 100); do [ -s "$folder/ppd/$queue.ppd" ] && break; sleep 0.1; done
         # CUPS's PDF filter (cups-filters) is not installed: the queue takes the PDF as it is,
@@ -183,6 +188,7 @@ peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
 peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
 
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
-    vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default; do
+    vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \
+    $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done); do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

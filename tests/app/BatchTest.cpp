@@ -429,7 +429,7 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
 TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
     const QString label = LabelFile(QString::fromUtf8(kPeerLabel));
     for (const PeerFigures& peer : kPeerFigures) {
-        const QString queue = QStringLiteral("vobrin-test-batch-") + QLatin1String(peer.queue);
+        const QString queue = QStringLiteral("vobrin-test-batch-table-") + QLatin1String(peer.queue);
         CancelJobsOn(queue);
         const QString copies = QString::number(peer.copies);
         Result result = Run({"-n", copies, "-s", "6", "-r", "-p", queue, label});
@@ -496,10 +496,10 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
          "iso_a5_148x210mm"},
         {"the user's over the system's", "Default vobrin-test-batch-ipp-4x6\n",
          "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-4x6", "na_index-4x6_4x6in"},
-        {"a paper kept for the queue", "Default vobrin-test-batch-letter media=A5\n", "",
-         "vobrin-test-batch-letter", "iso_a5_148x210mm"},
-        {"a kept paper the queue lacks is passed over", "Default vobrin-test-batch-label media=A4\n", "",
-         "vobrin-test-batch-label", "custom_28.58x88.9mm_28.58x88.9mm"},
+        {"a paper kept for the queue", "Default vobrin-test-lpopt-letter media=A5\n", "",
+         "vobrin-test-lpopt-letter", "iso_a5_148x210mm"},
+        {"a kept paper the queue lacks is passed over", "Default vobrin-test-lpopt-label media=A4\n", "",
+         "vobrin-test-lpopt-label", "custom_28.58x88.9mm_28.58x88.9mm"},
     };
     for (const auto& c : cases) {
         write(userOptions, c.user);
@@ -513,8 +513,8 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
     }
     // lp, given the kept paper, sends the same paper, by the name lpoptions gave it (lpoptions
     // writes a kept paper of the default queue on its Default line, of another on a Dest line).
-    write(userOptions, "Dest vobrin-test-batch-letter media=A5\n");
-    const QString queue = QStringLiteral("vobrin-test-batch-letter");
+    write(userOptions, "Dest vobrin-test-lpopt-letter media=A5\n");
+    const QString queue = QStringLiteral("vobrin-test-lpopt-letter");
     CancelJobsOn(queue);
     ASSERT_EQ(Run({"-p", queue, label}, environment).code, 0);
     const QString ours = printedOn(queue);
@@ -543,10 +543,10 @@ TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
         const char* paper;
         const char* media;
     } cases[] = {
-        {"vobrin-test-batch-label", "w81h252", "custom_28.58x88.9mm_28.58x88.9mm"},
-        {"vobrin-test-batch-label", "address", "custom_28.58x88.9mm_28.58x88.9mm"},
-        {"vobrin-test-batch-label", "Return Address", "custom_0.75x2in_0.75x2in"},
-        {"vobrin-test-batch-letter", "a5", "iso_a5_148x210mm"},
+        {"vobrin-test-paper-label", "w81h252", "custom_28.58x88.9mm_28.58x88.9mm"},
+        {"vobrin-test-paper-label", "address", "custom_28.58x88.9mm_28.58x88.9mm"},
+        {"vobrin-test-paper-label", "Return Address", "custom_0.75x2in_0.75x2in"},
+        {"vobrin-test-paper-letter", "a5", "iso_a5_148x210mm"},
         {"vobrin-test-batch-ipp-borderless", "4x6", "na_index-4x6_4x6in"},
         {"vobrin-test-batch-ipp-borderless", "4x6.borderless", "na_index-4x6_4x6in"},
     };
@@ -565,7 +565,7 @@ TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
     EXPECT_EQ(result.err,
               QString::fromUtf8(
                   "vobrin-batch: vobrin-test-batch-ipp-borderless: printerkøen har ikke papiret A4\n"));
-    result = Run({"--paper", "A11", "-p", "vobrin-test-batch-letter", label});
+    result = Run({"--paper", "A11", "-p", "vobrin-test-paper-letter", label});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
 
@@ -583,7 +583,7 @@ TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
     EXPECT_EQ(JobsOn(noDefault).size(), 1);
     CancelJobsOn(noDefault);
 
-    result = Run({"--paper", "help", "-p", "vobrin-test-batch-label"});
+    result = Run({"--paper", "help", "-p", "vobrin-test-paper-label"});
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());

@@ -274,7 +274,7 @@ class EveryPrinter : public TempDirTest, public ::testing::WithParamInterface<Pe
 
 TEST_P(EveryPrinter, PreviewPrintAndJobAgreeOnThePaperAndTheCount) {
     const PeerFigures& peer = GetParam();
-    const QString queue = QStringLiteral("vobrin-test-") + QLatin1String(peer.queue);
+    const QString queue = QStringLiteral("vobrin-test-table-") + QLatin1String(peer.queue);
     platform::QtPrinter printer;
     printer.ChooseQueue(Queue(queue));
     platform::TFont font;

@@ -62,8 +62,8 @@ inline QSizeF PdfPageSize(const QString& pdf) {
 
 // The tests' printers (scripts/test-printer.sh) with the paper a job on each carries, and how many
 // copies of kPeerLabel, framed, at 6 pkt, a page of it holds: the window's print, its preview and
-// vobrin-batch agree on these. Each queue has a twin for vobrin-batch's tests ("batch" in its
-// name after "vobrin-test-").
+// vobrin-batch agree on these. The window's test prints on "vobrin-test-table-" + queue,
+// vobrin-batch's on "vobrin-test-batch-table-" + queue.
 struct PeerFigures {
     const char* queue; // without "vobrin-test-"
     const char* media; // as the job carries it
