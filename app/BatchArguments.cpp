@@ -85,7 +85,8 @@ std::vector<OptionLine> OptionLines() {
              .arg(DanishList(EncodingNames()), EncodingNames().first())},
         {{QStringLiteral("paper")},
          QStringLiteral("PAPIR"),
-         QStringLiteral("papirformat, fx A4, Letter, A5")},
+         QStringLiteral("papirformat, fx A4, Letter, A5, eller printerkøens eget navn for det; "
+                        "--paper help viser dem (med -p KØ køens)")},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("FIL.pdf"),
          QStringLiteral("skriv arket i PDF-filen FIL.pdf (-: standardoutput)")},
@@ -225,6 +226,11 @@ Command ParseArguments(const QStringList& arguments) {
         options.paper = value("paper").trimmed(); // blanks around it, as around a number
         if (options.paper.isEmpty())
             return UsageError(QStringLiteral("tilvalget --paper kræver et papirformat"));
+        if (options.paper.compare(QStringLiteral("help"), Qt::CaseInsensitive) == 0) {
+            command.kind = Command::Kind::PaperHelp;
+            if (parser.isSet(QStringLiteral("printer"))) options.queue = value("printer");
+            return command;
+        }
     }
     if (parser.isSet(QStringLiteral("output"))) {
         options.pdfFile = value("output");

@@ -22,8 +22,8 @@ struct Options {
     Style style = Style::Normal;
     bool frame = false;
     std::optional<Encoding> encoding{}; // -e; without it Windows-1252, with a word when it looks like UTF-8
-    QString paper{};                    // --paper: a paper size by name; empty: the destination's own
-    bool fill = false;                  // --fill: as many copies as the page holds (never with -n)
+    QString paper{};          // --paper: a paper size by name, the case aside; empty: the destination's own
+    bool fill = false;        // --fill: as many copies as the page holds (never with -n)
     QString pdfFile{};        // -o ("-": standard output); with neither this nor a queue, the default queue
     QString queue{};          // -p
     QStringList labelFiles{}; // printed in this order; "-": standard input
@@ -31,7 +31,8 @@ struct Options {
 };
 
 struct Command {
-    enum class Kind { Print, Help, Version, UsageError } kind = Kind::Print;
+    // PaperHelp: "--paper help", the papers that can be chosen (the -p queue's, else the known ones).
+    enum class Kind { Print, Help, Version, UsageError, PaperHelp } kind = Kind::Print;
     Options options;
     QString error; // for a usage error: what was wrong, in Danish
 };

@@ -36,7 +36,6 @@ const QString kStandardOutput = QStringLiteral("/proc/self/fd/1");
 const QString kStandardInput = QStringLiteral("/proc/self/fd/0");
 // A PDF file gets A4 unless another paper is named.
 const QString kPdfPaper = QStringLiteral("A4");
-constexpr int kPdfResolution = 600;
 // The edges Qt's PDF engine keeps on a page when no queue gave it others, in points.
 const QMarginsF kPdfMargins(10, 10, 10, 10);
 
@@ -131,7 +130,7 @@ struct Destination {
     QString name; // the PDF file as given, or the queue's name
     bool queue = false;
     QPageLayout layout;
-    int resolution = kPdfResolution;
+    int resolution = platform::kJobResolution;
     QByteArray media; // a queue job's paper, as CUPS names it
 };
 
@@ -152,8 +151,9 @@ QPageLayout PdfLayout(const QPageSize& size) {
     return QPageLayout(size, QPageLayout::Portrait, kPdfMargins, QPageLayout::Point);
 }
 
-// The destination of the run; a failure is told and ends the run with 1.
-std::optional<Destination> DestinationOf(const Options& options, QTextStream& errors) {
+// The destination of the run; a failure is told and ends the run with `exitCode`.
+std::optional<Destination> DestinationOf(const Options& options, QTextStream& errors, int& exitCode) {
+    exitCode = 1;
     Destination destination;
     if (!options.pdfFile.isEmpty()) {
         destination.name = options.pdfFile;
@@ -179,17 +179,29 @@ std::optional<Destination> DestinationOf(const Options& options, QTextStream& er
     std::optional<platform::CupsPaper> paper = queue->defaultPaper;
     if (!options.paper.isEmpty()) {
         paper = queue->Paper(options.paper);
+        if (!paper && !platform::KnownPaper(options.paper)) {
+            errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
+            exitCode = 2;
+            return std::nullopt;
+        }
         if (!paper) {
             errors << kProgram << ": " << destination.name << ": printerkøen har ikke papiret "
                    << options.paper << Qt::endl;
             return std::nullopt;
         }
     }
+    // Numbers for a paper that is not the printer's would be wrong, and the printer would
+    // refuse the job.
+    if (!paper && queue->ListsPapers()) {
+        errors << kProgram << ": " << destination.name
+               << ": printerkøen oplyser intet standardpapir; vælg et med --paper (--paper help -p "
+               << destination.name << " viser køens papirer)" << Qt::endl;
+        return std::nullopt;
+    }
     // A queue without a driver tells no paper of its own.
     if (!paper) paper = platform::KnownPaper(kPdfPaper);
     destination.layout = LayoutOf(*paper);
     destination.media = MediaOf(*paper);
-    destination.resolution = platform::JobResolutionFor(queue->resolutions);
     return destination;
 }
 
@@ -298,8 +310,54 @@ private:
 
 } // namespace
 
+namespace {
+// "--paper help": the papers that can be chosen, one a line, the name first.
+int PaperHelp(const Options& options, QTextStream& errors) {
+    QString text;
+    std::optional<platform::CupsQueue> queue;
+    if (!options.queue.isEmpty()) {
+        try {
+            queue = platform::AskCupsQueue(options.queue);
+        } catch (const platform::EPrinter& failure) {
+            errors << kProgram << ": " << options.queue << ": " << failure.Message() << Qt::endl;
+            return 1;
+        }
+        if (!queue) {
+            errors << kProgram << ": " << options.queue << ": printerkøen findes ikke" << Qt::endl;
+            return 1;
+        }
+    }
+    if (queue && queue->ListsPapers()) {
+        // The queue's own names, its size and the text its driver shows; the default marked.
+        const auto same = [](const std::optional<platform::CupsPaper>& a,
+                             const std::optional<platform::CupsPaper>& b) {
+            return a && b && a->size == b->size && a->margins == b->margins;
+        };
+        qsizetype width = 0;
+        for (const platform::PpdPageSize& size : queue->ppdSizes)
+            width = std::max(width, size.name.size());
+        for (const platform::PpdPageSize& size : queue->ppdSizes) {
+            QString line = size.name.leftJustified(width + 2) + QStringLiteral("%1 x %2 mm")
+                                                                    .arg(size.size.width(), 0, 'f', 1)
+                                                                    .arg(size.size.height(), 0, 'f', 1);
+            if (!size.text.isEmpty() && size.text != size.name) line += QStringLiteral("  ") + size.text;
+            if (same(queue->Paper(size.name), queue->defaultPaper)) line += QStringLiteral("  (standard)");
+            text += line + QLatin1Char('\n');
+        }
+        if (queue->ppdSizes.empty())
+            for (const platform::CupsPaper& paper : queue->papers)
+                text += QString::fromUtf8(paper.name) + QLatin1Char('\n');
+    } else {
+        // A file, or a queue that takes any paper: the names CUPS knows.
+        for (const QString& name : platform::KnownPaperNames())
+            text += name + QLatin1Char('\n');
+    }
+    return WriteOut(text, errors) ? 0 : 1;
+}
+} // namespace
+
 int Print(const Options& options, QTextStream& errors) {
-    if (!options.paper.isEmpty() && !platform::KnownPaper(options.paper)) {
+    if (!options.paper.isEmpty() && !options.pdfFile.isEmpty() && !platform::KnownPaper(options.paper)) {
         errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
         return 2;
     }
@@ -324,9 +382,19 @@ int Print(const Options& options, QTextStream& errors) {
                 errors << kProgram << ": " << options.pdfFile << ": " << fault->Cause() << Qt::endl;
                 return 1;
             }
+            // Numbers for a paper that is not the printer's would be wrong, and the printer
+            // would refuse the job.
+            if (options.paper.isEmpty() && queue->ListsPapers() && !queue->defaultPaper) {
+                errors << kProgram << ": " << destination
+                       << ": printerkøen oplyser intet standardpapir; vælg et med --paper "
+                          "(--paper help -p "
+                       << destination << " viser køens papirer)" << Qt::endl;
+                return 1;
+            }
         }
-        const std::optional<Destination> destination = DestinationOf(options, errors);
-        if (!destination) return 1;
+        int exitCode = 1;
+        const std::optional<Destination> destination = DestinationOf(options, errors, exitCode);
+        if (!destination) return exitCode;
         BatchRun run(options, *destination, errors);
         const bool allPrinted = run.PrintAll();
         if (destination->queue) return allPrinted ? 0 : 1;
@@ -364,6 +432,8 @@ int Main(int argc, char** argv) {
         errors << kProgram << ": " << command.error << "\n"
                << QStringLiteral("Prøv '%1 --help' for at få mere at vide.").arg(kProgram) << Qt::endl;
         return 2;
+    case Command::Kind::PaperHelp:
+        return PaperHelp(command.options, errors);
     case Command::Kind::Print:
         break;
     }

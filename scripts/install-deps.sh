@@ -9,6 +9,7 @@ packages=(
     libxcb1-dev                                    # reading the window manager's frame from the X server
     libcups2-dev cups-daemon cups-client           # printing to CUPS queues; the tests' own CUPS server
     cups-ppdc                                      # the tests' printers from CUPS's sample drivers
+    cups-ipp-utils                                 # the tests' driverless printers (ippeveprinter)
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back

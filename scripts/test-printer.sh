@@ -15,7 +15,19 @@
 #   vobrin-test-label     the same, CUPS's sample label printer (default paper: the
 #                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
 #   vobrin-test-batch-letter, vobrin-test-batch-label
-#                         the same two again, for vobrin-batch's tests
+#                         the same two again, for vobrin-batch's tests; and again as
+#                         vobrin-test-{table,batch-table,paper,lpopt}-{letter,label}, one pair
+#                         for each test that reads back jobs (tests run in parallel)
+# and driverless queues (IPP Everywhere, made by CUPS from what the printer tells), each on a
+# printer of its own that ippeveprinter plays on a local port, their jobs kept as above:
+#   vobrin-test-ipp-letter       US Letter, 300 dpi, 1/4 in edges
+#   vobrin-test-ipp-a5           A5, 600 dpi, 12-point edges
+#   vobrin-test-ipp-4x6          a 4 x 6 in label, 203 dpi, 1/8 in edges
+#   vobrin-test-ipp-borderless   a 4 x 6 in label without edges, 203 dpi: CUPS tells no
+#                                default paper for it (media-default "unknown")
+#   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests, and again as
+#   vobrin-test-table-ipp-..., vobrin-test-batch-table-ipp-...
+#   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -27,14 +39,19 @@ fi
 socket=$folder/cups.sock
 export CUPS_SERVER=$socket
 
+stop_pid() {
+    local pid
+    pid=$(cat "$1")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
 stop() {
-    if [ -f "$folder/cupsd.pid" ]; then
-        local pid
-        pid=$(cat "$folder/cupsd.pid")
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
+    [ -f "$folder/cupsd.pid" ] && stop_pid "$folder/cupsd.pid"
+    for pidfile in "$folder"/peers/*.pid; do
+        [ -f "$pidfile" ] && stop_pid "$pidfile"
+    done
     rm -rf "$folder"
 }
 
@@ -110,6 +127,8 @@ for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-f
 done
 lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
     -P "$here/ppd/vobrin-test-300dpi.ppd"
+lpadmin -p vobrin-test-batch-no-default -E -v ipp://localhost/printers/nowhere \
+    -P "$here/ppd/vobrin-test-no-default.ppd"
 # The PostScript and label printers of CUPS's sample driver file. Their filters (from
 # cups-filters) are not installed and never run on a stopped queue, so the queues take the PDF
 # as it is, as the 300-dpi printer does; their papers and resolutions are the drivers'.
@@ -118,13 +137,59 @@ for ppd in generic dymo; do
     sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
         "$folder/ppd-src/$ppd.ppd"
 done
-for queue in vobrin-test-letter vobrin-test-batch-letter; do
+twins="table batch-table paper lpopt"
+for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
 done
-for queue in vobrin-test-label vobrin-test-batch-label; do
+for queue in vobrin-test-label vobrin-test-batch-label $(for t in $twins; do echo "vobrin-test-$t-label"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
 done
+# The driverless printers. ippeveprinter looks for a DNS-SD daemon on the D-Bus system bus even
+# when it advertises nothing (-r off) and will not start without a bus: it gets a private one,
+# where no daemon answers. Each printer takes the first free port from one of this folder's own.
+mkdir -p "$folder/peers"
+dbus-daemon --session --address="unix:path=$folder/peers/bus" --nofork --nopidfile \
+    </dev/null >/dev/null 2>&1 &
+echo $! >"$folder/peers/bus.pid"
+for _ in $(seq 50); do [ -S "$folder/peers/bus" ] && break; sleep 0.1; done
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$folder/peers/bus"
+port=$((20000 + $(printf %s "$folder" | cksum | cut -d' ' -f1) % 20000))
+peer() { # peer NAME PPD: starts the printer, makes its two queues and stops them
+    local name=$1 ppd=$2 pid
+    mkdir -p "$folder/peers/$name"
+    for _ in $(seq 20); do
+        port=$((port + 1))
+        setsid ippeveprinter -r off -n localhost -p "$port" -P "$ppd" -c /bin/true -d "$folder/peers/$name" \
+            "vobrin-$name-$port" </dev/null >"$folder/log/$name.log" 2>&1 &
+        pid=$!
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test 2>/dev/null && break
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null && break # another program had the port: the printer ended
+    done
+    kill -0 "$pid" 2>/dev/null || { echo "test-printer: $name did not start; see $folder/log/$name.log" >&2; exit 1; }
+    echo "$pid" >"$folder/peers/$name.pid"
+    for queue in "vobrin-test-ipp-$name" "vobrin-test-batch-ipp-$name" "vobrin-test-table-ipp-$name" \
+        "vobrin-test-batch-table-ipp-$name"; do
+        lpadmin -p "$queue" -E -v "ipp://localhost:$port/ipp/print" -m everywhere
+        for _ in $(seq 100); do [ -s "$folder/ppd/$queue.ppd" ] && break; sleep 0.1; done
+        # CUPS's PDF filter (cups-filters) is not installed: the queue takes the PDF as it is,
+        # as the sample printers do; the rest of the PPD is what CUPS made of the printer.
+        sed -e 's|^\*cupsFilter2: "application/vnd.cups-pdf application/pdf .*|*cupsFilter2: "application/pdf application/pdf 0 -"|' \
+            "$folder/ppd/$queue.ppd" >"$folder/ppd-src/$queue.ppd"
+        lpadmin -p "$queue" -P "$folder/ppd-src/$queue.ppd"
+        /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+    done
+}
+peer letter "$here/ppd/vobrin-peer-letter-300dpi.ppd"
+peer a5 "$here/ppd/vobrin-peer-a5-600dpi.ppd"
+peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
+peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
+
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
-    vobrin-test-batch-letter vobrin-test-batch-label; do
+    vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \
+    $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done); do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

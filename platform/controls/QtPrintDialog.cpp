@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace platform {
@@ -66,6 +67,26 @@ void FixPageSetToAll(QPrintDialog& dialog) {
         pageSet->setEnabled(false);
     }
 }
+
+bool ToFile(QPrintDialog& dialog) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    return printers &&
+           printers->currentText() == QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+}
+
+// A PDF file holds the one page of a job once: a printer makes copies of a page, a file does not,
+// and a file of several equal pages is not what a print of one sheet writes. So copies are
+// offered for a queue only; for a file the field stands at 1 and says why.
+void OfferCopiesForQueuesOnly(QPrintDialog& dialog) {
+    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+    if (!copies) return;
+    const bool file = ToFile(dialog);
+    if (file) copies->setValue(1);
+    copies->setEnabled(!file);
+    copies->setToolTip(
+        file ? QStringLiteral("En PDF-fil får arket én gang; kopierne vælges, når filen udskrives.")
+             : QString());
+}
 } // namespace
 
 QtPrintDialog::QtPrintDialog(QtPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
@@ -84,8 +105,10 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
     if (auto* pages = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))) pages->setEnabled(false);
     FixPageSetToAll(dialog);
     if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
-        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog,
-                         [&dialog] { FixPageSetToAll(dialog); });
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [&dialog] {
+            FixPageSetToAll(dialog);
+            OfferCopiesForQueuesOnly(dialog);
+        });
     // Qt's dialog opens on a queue even when the last print went to a PDF file; it opens on the
     // destination chosen last, so a user who printed to a file does not print on paper by mistake.
     if (!lastPdf.isEmpty()) {
@@ -96,6 +119,7 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
         if (toFile >= 0) printers->setCurrentIndex(toFile);
         if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(lastPdf);
     }
+    OfferCopiesForQueuesOnly(dialog);
 }
 
 bool QtPrintDialog::Execute() {
@@ -117,6 +141,7 @@ bool QtPrintDialog::Execute() {
         return false;
     }
     if (busy) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (printer.outputFormat() == QPrinter::PdfFormat) printer.setCopyCount(1);
     printer_.TakeDialogChoice();
     return true;
 }

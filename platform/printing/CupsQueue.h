@@ -1,6 +1,7 @@
 #pragma once
-// What the program asks the CUPS server about a queue: whether it exists, its resolutions, its
-// default paper with the printable area, and the papers it offers. Every question of one call
+// What the program asks the CUPS server about a queue: whether it exists, its default paper with
+// the printable area (as lp would take it: the user's lpoptions first), and the papers it offers,
+// by their PWG names and by the queue's own PPD names. Every question of one call
 // goes over one connection that waits at most kCupsWait in all; a server that does not answer
 // in time fails with "Printer selected is not valid", naming the server.
 
@@ -9,6 +10,7 @@
 #include <QPageSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <new>
 #include <optional>
@@ -31,14 +33,30 @@ struct CupsPaper {
     QPageSize PageSize() const;
 };
 
+// A page size of a queue's PPD: its own name (Letter, w81h252, 4x6.Borderless), the text it shows
+// (US Letter, Address) and its size in millimetres.
+struct PpdPageSize {
+    QString name;
+    QString text;
+    QSizeF size;
+};
+
 struct CupsQueue {
     QString name;
-    std::vector<int> resolutions; // dots per inch, as the queue's driver offers them
+    // The paper a job prints on unless another is named: the media kept for the queue in the
+    // user's lpoptions, else the queue's default (media-col-default, media-default, media-ready,
+    // the PPD's default size), always one the queue offers. Nothing when the queue tells none.
     std::optional<CupsPaper> defaultPaper;
-    std::vector<CupsPaper> papers; // the papers it offers, with their printable areas
-    // The paper called `name` (a PWG name such as iso_a5_148x210mm, or a PPD name such as A5),
-    // as this queue offers it.
+    std::vector<CupsPaper> papers;     // the papers it offers, with their printable areas
+    std::vector<PpdPageSize> ppdSizes; // its PPD's page sizes; none for a queue without a driver
+    // The paper called `name` as this queue offers it, the name's case aside: a PWG name
+    // (iso_a5_148x210mm), a standard PPD name (A5, letter), or one of the queue's own PPD page
+    // sizes by name or text (w81h252, Address, 4x6.Borderless).
     std::optional<CupsPaper> Paper(const QString& name) const;
+    // The paper of this size that the queue offers; of two, the borderless one when asked.
+    std::optional<CupsPaper> PaperOfSize(const QSizeF& size, bool borderless = false) const;
+    // True when the queue tells which papers it takes (a queue without a driver takes any).
+    bool ListsPapers() const { return !papers.empty(); }
 };
 
 // The server the program prints through, as this thread's libcups names it. libcups keeps its
@@ -100,7 +118,8 @@ QString CupsServerName();
 std::optional<CupsQueue> AskCupsQueue(const QString& name);
 std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection);
 
-// The user's default queue (PRINTER, LPDEST, lpoptions, or the server's); empty when there is none.
+// The user's default queue as lp and lpstat -d take it: LPDEST or PRINTER, the user's
+// ~/.cups/lpoptions, the system's lpoptions, then the server's default; empty when there is none.
 QString AskCupsDefaultQueue();
 QString AskCupsDefaultQueue(const CupsConnection& connection);
 
@@ -117,9 +136,11 @@ struct CupsProbe {
 // any thread.
 CupsProbe ProbeCupsServer(const CupsServer& server);
 
-// A paper by its PWG or PPD name (A4, Letter, iso_a5_148x210mm, na_legal_8.5x14in...), without
-// asking any server; its size only.
+// A paper by its PWG or standard PPD name, the case aside (A4, letter, iso_a5_148x210mm,
+// na_legal_8.5x14in...), without asking any server; its size only.
 std::optional<CupsPaper> KnownPaper(const QString& name);
+// The standard PPD names KnownPaper takes, for a list of choices.
+QStringList KnownPaperNames();
 
 // A job as it is sent: a complete spool file (PDF) for a queue, with its title and options.
 struct CupsJob {
@@ -135,9 +156,5 @@ struct CupsJob {
 // Fails with the server's refusal in its words, or with what became of the connection. Returns
 // the job's number. Safe on any thread.
 int SendCupsJob(const CupsJob& job);
-
-// The resolution a job on a queue prints at: 600 dpi, or the queue's own resolution where it has
-// one of at least 300 and no 600.
-int JobResolutionFor(const std::vector<int>& resolutions);
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "PagePrinter.h"
+#include "PdfPrinter.h"
 
 #include "platform/graphics/Exceptions.h"
 
@@ -23,15 +24,11 @@ void CupsOutOfReach::Restore() {
     ippSetPort(saved_.port);
 }
 
-int PagePrinter::JobResolution() const {
-    return printer_.outputFormat() == QPrinter::PdfFormat ? kPdfResolution : queueResolution_;
-}
-
 void PagePrinter::BeginDoc() {
     if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
     CheckPrintable();
     // The print dialog resets the resolution, so it is set for each job.
-    printer_.setResolution(JobResolution());
+    printer_.setResolution(kJobResolution);
     printer_.setDocName(QString());
     printer_.setFullPage(false);
     font_.SetPixelsPerInch(printer_.resolution());

@@ -52,25 +52,19 @@ public:
     int PageWidth() const override;
     int PageHeight() const override;
 
-    // The resolution a job on the current printer prints at: a PDF file's, or the queue's
-    // (600 dpi, or the queue's own where it has one of at least 300 and no 600).
-    virtual int JobResolution() const;
-
 protected:
     PagePrinter() = default; // on no queue: see OfflineQtPrinter
     ~PagePrinter() override = default;
 
-    // Fails with "Printer selected is not valid" when the job could not be delivered.
+    // Fails with "Printer selected is not valid" when the job could not be delivered; checks
+    // only, and changes nothing of the printer.
     virtual void CheckPrintable() const {}
     // Runs now and then while the page is drawn.
     virtual void Idle() {}
     // The ended job's page.
     virtual void Deliver(PageDrawing page) = 0;
 
-    static constexpr int kPdfResolution = 600;
     OfflineQtPrinter printer_;
-    // Taken from CUPS when the queue is chosen, and again when a job starts on it.
-    mutable int queueResolution_ = kPdfResolution;
 
 private:
     TFont font_;

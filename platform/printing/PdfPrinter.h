@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// Every job is laid out at the sheet's design resolution, on a PDF file and on every queue: the
+// sheet's measures are pixels at this resolution, and the job reaches CUPS as a PDF, which CUPS
+// renders at the printer's own resolution. So a 300-dpi printer gets the sheet in columns, as a
+// 600-dpi one does.
+inline constexpr int kJobResolution = 600;
+
 // Pages written as one PDF, each on the paper and at the resolution given.
 class PdfPages {
 public:

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-PreviewPrinter::PreviewPrinter(const PagePrinter& printer) : resolution_(printer.JobResolution()) {
+PreviewPrinter::PreviewPrinter(const PagePrinter& printer) {
     // Drawn as a PDF page is: the same measures as on any printer at this resolution.
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setPageLayout(printer.Device().pageLayout());

@@ -80,17 +80,11 @@ void QtPrinter::CheckPrintable() const {
         if (const auto fault = CheckWritable(printer_.outputFileName()))
             Fails(*fault, printer_.outputFileName());
     } else {
-        TakeQueueResolution();
+        // Given an unknown name, Qt would quietly print on another queue.
+        const CupsServer server = CupsServer::Current();
+        const QString name = QueueName(printer_.printerName());
+        if (!WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); })) PrinterNotValid();
     }
-}
-
-void QtPrinter::TakeQueueResolution() const {
-    // Given an unknown name, Qt would quietly print on another queue.
-    const CupsServer server = CupsServer::Current();
-    const QString name = QueueName(printer_.printerName());
-    const auto queue = WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); });
-    if (!queue) PrinterNotValid();
-    queueResolution_ = JobResolutionFor(queue->resolutions);
 }
 
 void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
@@ -104,15 +98,21 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
     if (printer_.printerName() != queue.name) printer_.setPrinterName(queue.name);
     if (printer_.outputFormat() != QPrinter::NativeFormat) printer_.setOutputFormat(QPrinter::NativeFormat);
     if (printer_.printerName() != queue.name) PrinterNotValid();
-    queueResolution_ = JobResolutionFor(queue.resolutions);
     if (chosen) UsePaper(*chosen);
     settled_ = true;
 }
 
 void QtPrinter::TakeDialogChoice() {
     settled_ = true;
-    // Qt's dialog itself gives a newly chosen queue its default paper and printable area.
-    if (printer_.outputFormat() == QPrinter::NativeFormat) TakeQueueResolution();
+    if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+    const CupsServer server = CupsServer::Current();
+    const QString name = QueueName(printer_.printerName());
+    const auto queue = WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); });
+    if (!queue) PrinterNotValid();
+    // The dialog's paper, named as the queue lists it. Qt's dialog starts on the paper the printer
+    // holds, the queue's own, and keeps it unless the user picks another in its properties.
+    const bool edges = !printer_.pageLayout().margins(QPageLayout::Millimeter).isNull();
+    queuePaper_ = queue->PaperOfSize(printer_.pageLayout().pageSize().size(QPageSize::Millimeter), !edges);
 }
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {
@@ -153,11 +153,11 @@ QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
 // Hands a complete spool file to the queue with the settings chosen in the print dialog, as
 // Qt's own CUPS engine would pass them.
 void QtPrinter::Submit(const QString& spoolFile) {
-    // A paper Qt knows by a name of its own goes by that name, which CUPS knows too; any other
-    // by the name CUPS gave it.
+    // The paper goes by the name the queue gave it; a paper the queue did not name (a queue
+    // without a driver takes any) by Qt's name for it, which CUPS knows too.
     const QPageSize paper = printer_.pageLayout().pageSize();
     QByteArray media = paper.key().toUtf8();
-    if (paper.id() == QPageSize::Custom && queuePaper_ && paper.isEquivalentTo(queuePaper_->PageSize()))
+    if (queuePaper_ && !queuePaper_->name.isEmpty() && paper.isEquivalentTo(queuePaper_->PageSize()))
         media = queuePaper_->name;
     std::vector<std::pair<QByteArray, QByteArray>> options{{"media", media}};
     if (printer_.copyCount() > 1) {

@@ -34,17 +34,14 @@ public:
     // with the paper named `paper` (a PWG or PPD name) as the queue offers it.
     // "Printer selected is not valid" when the queue does not offer that paper.
     void ChooseQueue(const CupsQueue& queue, const QString& paper = {});
-    // After the print dialog was confirmed: the chosen queue's resolution, as for ChooseQueue.
-    // Fails as CheckPrintable does.
+    // After the print dialog was confirmed: the job will name the dialog's paper as the chosen
+    // queue lists it. "Printer selected is not valid" when there is no such queue.
     void TakeDialogChoice();
     // Prints on `paper`, with its printable area where it tells one.
     void UsePaper(const CupsPaper& paper);
 
 private:
     void CheckPrintable() const override;
-    // Asks CUPS for the chosen queue and takes its job resolution; "Printer selected is not
-    // valid" when there is no such queue or the server does not answer.
-    void TakeQueueResolution() const;
     // Lets the window repaint and take commands while a page is drawn.
     void Idle() override;
     void Deliver(PageDrawing page) override;

@@ -3,6 +3,7 @@
 #include "platform/controls/Application.h"
 #include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
@@ -11,6 +12,7 @@
 #include "support/TestPrinters.h"
 #include "ui/Vobrin32.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -532,14 +534,186 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
     EXPECT_EQ(result.err,
               QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
 
-    // A row wider than the label printer's paper: none fits, and nothing is printed.
+    // A row wider than the label printer's narrowest label ("Return Address", 3/4 in): none fits,
+    // and nothing is printed.
     CancelJobsOn(QStringLiteral("vobrin-test-batch-label"));
-    result =
-        Run({"--fill", "-s", "6", "-p", "vobrin-test-batch-label", LabelFile(QStringLiteral("WWWWWWWWWWW"))});
+    result = Run({"--fill", "-s", "6", "--paper", "w54h144", "-p", "vobrin-test-batch-label",
+                  LabelFile(QStringLiteral("WWWWWWWWWWW"))});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
               QStringLiteral("vobrin-batch: vobrin-test-batch-label: Siden har plads til 0 vobrinter.\n"));
     EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-batch-label")), QStringList());
+}
+
+// On every printer of the tests' server vobrin-batch prints on the printer's own paper, names it
+// as the queue lists it, and counts as the window's preview counts (kPeerFigures): K copies all
+// lie on the page and the (K+1)th is told to fall off.
+TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
+    const QString label = LabelFile(QString::fromUtf8(kPeerLabel));
+    for (const PeerFigures& peer : kPeerFigures) {
+        const QString queue = QStringLiteral("vobrin-test-batch-table-") + QLatin1String(peer.queue);
+        CancelJobsOn(queue);
+        const QString copies = QString::number(peer.copies);
+        Result result = Run({"-n", copies, "-s", "6", "-r", "-p", queue, label});
+        EXPECT_EQ(result.code, 0) << peer.queue << result.err.toStdString();
+        EXPECT_EQ(result.err, QString()) << peer.queue; // all of them lie on the page
+        const QStringList jobs = JobsOn(queue);
+        ASSERT_EQ(jobs.size(), 1) << peer.queue;
+        EXPECT_EQ(MediaOf(jobs.first()), QLatin1String(peer.media)) << peer.queue;
+        const QString sent = SpoolFileOf(jobs.first());
+        if (QFileInfo(sent).isReadable()) {
+            EXPECT_NEAR(PdfPageSize(sent).width(), peer.points.width(), 0.5) << peer.queue;
+            EXPECT_NEAR(PdfPageSize(sent).height(), peer.points.height(), 0.5) << peer.queue;
+        }
+        CancelJobsOn(queue);
+        if (peer.copies < 250) {
+            result = Run({"-n", QString::number(peer.copies + 1), "-s", "6", "-r", "-p", queue, label});
+            EXPECT_TRUE(result.err.startsWith(
+                QStringLiteral("vobrin-batch: %1 af %2 vobrinter").arg(peer.copies).arg(peer.copies + 1)))
+                << peer.queue << ": " << result.err.toStdString();
+            CancelJobsOn(queue);
+        }
+    }
+}
+
+// The user's CUPS choices as lp and lpstat take them: the default queue from the user's
+// ~/.cups/lpoptions over the system's, and a paper kept for a queue. HOME is the test's own.
+TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
+    const QString label = LabelFile(QStringLiteral("Til kontoret"));
+    const QString userOptions = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    const QString systemRoot = PathOf(QStringLiteral("etc-cups"));
+    QDir().mkpath(QFileInfo(userOptions).path());
+    QDir().mkpath(systemRoot);
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PRINTER"));
+    environment.remove(QStringLiteral("LPDEST"));
+    environment.insert(QStringLiteral("CUPS_SERVERROOT"), systemRoot); // where the system's lpoptions lie
+    const auto lpstatDefault = [&] {
+        QProcess lpstat;
+        lpstat.setProcessEnvironment(environment);
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+        lpstat.waitForFinished();
+        return QString::fromUtf8(lpstat.readAllStandardOutput()).section(QStringLiteral(": "), 1).trimmed();
+    };
+    // The job the queue got, and its paper.
+    const auto printedOn = [](const QString& queue) {
+        const QStringList jobs = JobsOn(queue);
+        const QString media =
+            jobs.size() == 1 ? MediaOf(jobs.first()) : QStringLiteral("<%1 jobs>").arg(jobs.size());
+        CancelJobsOn(queue);
+        return media;
+    };
+    const struct {
+        const char* name;
+        QByteArray user, system;
+        const char* queue; // the default, as lpstat -d tells it
+        const char* media; // the paper a job on it carries
+    } cases[] = {
+        {"the system's default", "", "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-a5",
+         "iso_a5_148x210mm"},
+        {"the user's over the system's", "Default vobrin-test-batch-ipp-4x6\n",
+         "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-4x6", "na_index-4x6_4x6in"},
+        {"a paper kept for the queue", "Default vobrin-test-lpopt-letter media=A5\n", "",
+         "vobrin-test-lpopt-letter", "iso_a5_148x210mm"},
+        {"a kept paper the queue lacks is passed over", "Default vobrin-test-lpopt-label media=A4\n", "",
+         "vobrin-test-lpopt-label", "custom_28.58x88.9mm_28.58x88.9mm"},
+    };
+    for (const auto& c : cases) {
+        write(userOptions, c.user);
+        write(systemRoot + QStringLiteral("/lpoptions"), c.system);
+        EXPECT_EQ(lpstatDefault(), QLatin1String(c.queue)) << c.name;
+        const QString queue = QString::fromLatin1(c.queue);
+        CancelJobsOn(queue);
+        const Result result = Run({label}, environment);
+        EXPECT_EQ(result.code, 0) << c.name << ": " << result.err.toStdString();
+        EXPECT_EQ(printedOn(queue), QLatin1String(c.media)) << c.name;
+    }
+    // lp, given the kept paper, sends the same paper, by the name lpoptions gave it (lpoptions
+    // writes a kept paper of the default queue on its Default line, of another on a Dest line).
+    write(userOptions, "Dest vobrin-test-lpopt-letter media=A5\n");
+    const QString queue = QStringLiteral("vobrin-test-lpopt-letter");
+    CancelJobsOn(queue);
+    ASSERT_EQ(Run({"-p", queue, label}, environment).code, 0);
+    const QString ours = printedOn(queue);
+    ASSERT_EQ(Run({"-o", pdf, label}).code, 0);
+    QProcess lp;
+    lp.setProcessEnvironment(environment);
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), queue, pdf});
+    lp.waitForFinished();
+    const QString lps = printedOn(queue);
+    EXPECT_EQ(ours, QStringLiteral("iso_a5_148x210mm"));
+    ASSERT_TRUE(platform::KnownPaper(lps)) << lps.toStdString();
+    EXPECT_EQ(platform::KnownPaper(lps)->size, platform::KnownPaper(ours)->size) << lps.toStdString();
+    QFile::remove(userOptions);
+}
+
+// --paper takes names in any case, the queue's own PPD names and their texts; "--paper help"
+// lists them.
+TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
+    const QString label = LabelFile(QStringLiteral("Til kontoret"));
+    for (const char* name : {"letter", "LETTER", "na_letter_8.5x11in"}) {
+        EXPECT_EQ(Run({"--paper", name, "-o", pdf, label}).code, 0) << name;
+        EXPECT_NEAR(PdfPageSize(pdf).width(), 612, 0.5) << name;
+    }
+    const struct {
+        const char* queue;
+        const char* paper;
+        const char* media;
+    } cases[] = {
+        {"vobrin-test-paper-label", "w81h252", "custom_28.58x88.9mm_28.58x88.9mm"},
+        {"vobrin-test-paper-label", "address", "custom_28.58x88.9mm_28.58x88.9mm"},
+        {"vobrin-test-paper-label", "Return Address", "custom_0.75x2in_0.75x2in"},
+        {"vobrin-test-paper-letter", "a5", "iso_a5_148x210mm"},
+        {"vobrin-test-batch-ipp-borderless", "4x6", "na_index-4x6_4x6in"},
+        {"vobrin-test-batch-ipp-borderless", "4x6.borderless", "na_index-4x6_4x6in"},
+    };
+    for (const auto& c : cases) {
+        const QString queue = QString::fromLatin1(c.queue);
+        CancelJobsOn(queue);
+        const Result result = Run({"--paper", c.paper, "-p", queue, label});
+        EXPECT_EQ(result.code, 0) << c.paper << ": " << result.err.toStdString();
+        const QStringList jobs = JobsOn(queue);
+        ASSERT_EQ(jobs.size(), 1) << c.paper;
+        EXPECT_EQ(MediaOf(jobs.first()), QLatin1String(c.media)) << c.paper;
+        CancelJobsOn(queue);
+    }
+    Result result = Run({"--paper", "A4", "-p", "vobrin-test-batch-ipp-borderless", label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QString::fromUtf8(
+                  "vobrin-batch: vobrin-test-batch-ipp-borderless: printerkøen har ikke papiret A4\n"));
+    result = Run({"--paper", "A11", "-p", "vobrin-test-paper-letter", label});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
+
+    // A queue that names no default paper: no numbers for a paper that is not the printer's.
+    const QString noDefault = QStringLiteral("vobrin-test-batch-no-default");
+    CancelJobsOn(noDefault);
+    result = Run({"-p", noDefault, label});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              QString::fromUtf8("vobrin-batch: vobrin-test-batch-no-default: printerkøen oplyser intet "
+                                "standardpapir; vælg et med --paper (--paper help -p "
+                                "vobrin-test-batch-no-default viser køens papirer)\n"));
+    EXPECT_EQ(JobsOn(noDefault), QStringList());
+    EXPECT_EQ(Run({"--paper", "4x6", "-p", noDefault, label}).code, 0);
+    EXPECT_EQ(JobsOn(noDefault).size(), 1);
+    CancelJobsOn(noDefault);
+
+    result = Run({"--paper", "help", "-p", "vobrin-test-paper-label"});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first().simplified(), QStringLiteral("w81h252 28.6 x 88.9 mm Address (standard)"));
+    result = Run({"--paper", "HELP"});
+    EXPECT_EQ(result.code, 0);
+    for (const char* name : {"A4", "Letter", "A5", "Legal"})
+        EXPECT_TRUE(result.out.split(QLatin1Char('\n')).contains(QLatin1String(name))) << name;
 }
 
 // A CUPS server that has stopped answering: vobrin-batch gives up within the program's wait and
@@ -671,17 +845,20 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
                           const platform::FillPage&) {
         previewPaper = page.Device().pageLayout().fullRect(QPageLayout::Point).size();
     };
-    const QString text = QString::fromUtf8("Solbær\r\n2026");
+    // At 6 pkt, framed, more copies than either paper holds (US Letter 220, laid out at 600 dpi
+    // in columns).
+    const QString text = QString::fromUtf8("Hjemmelavet solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit");
     const QString file = LabelFile(text);
     form.Memo1->SetText(text);
+    form.RadioGroup2->Items()[0]->click(); // 6 pkt
     form.CheckBox1->setChecked(true);
-    form.SpinEdit1->SetValue(250); // more than either paper holds
+    form.SpinEdit1->SetValue(250);
     form.show();
 
     form.PrintPreview1->trigger();
     form.Button3->click();
     ASSERT_EQ(errors, QStringList());
-    const Result batch = Run({"-p", queue, "-n", "250", "-r", file});
+    const Result batch = Run({"-p", queue, "-n", "250", "-s", "6", "-r", file});
     ASSERT_EQ(batch.code, 0) << batch.err.toStdString();
 
     // The sentence: the preview's, and vobrin-batch's.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -116,6 +117,10 @@ printf '%s\n' "${COMPREPLY[@]}" | sort
         environment.insert(QStringLiteral("HOME"), PathOf(QStringLiteral("home")));
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("BASH_COMPLETION_USER_DIR"));
+        // The papers are vobrin-batch's own list: the program is found where it was built.
+        environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(VOBRIN_BATCH_EXECUTABLE)).path() +
+                                                       QLatin1Char(':') +
+                                                       environment.value(QStringLiteral("PATH")));
         bash.setProcessEnvironment(environment);
         bash.setWorkingDirectory(PathOf(QStringLiteral("labels")));
         bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("bash"), line});
@@ -153,6 +158,14 @@ TEST_F(BatchCompletion, OffersOptionsValuesQueuesAndLabelFiles) {
     for (const QString& queue : queues)
         if (queue.startsWith(QStringLiteral("vobrin-test-bat"))) batchQueues << queue;
     EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --printer vobrin-test-bat")), batchQueues);
+
+    // Papers: the -p queue's own names, or without a queue the names CUPS knows.
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -p vobrin-test-batch-label --paper w8")),
+              QStringList{QStringLiteral("w81h252")});
+    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --printer=vobrin-test-batch-ipp-borderless --paper ")),
+              (QStringList{QStringLiteral("4x6.Borderless"), QStringLiteral("help")}));
+    const QStringList letters = Complete(QStringLiteral("vobrin-batch --paper Let"));
+    EXPECT_TRUE(letters.contains(QStringLiteral("Letter"))) << letters.join(' ').toStdString();
 }
 
 } // namespace

@@ -139,33 +139,34 @@ TEST_F(HeldQueueTest, IncompleteSpoolFileIsNeverSubmitted) {
     EXPECT_TRUE(sent.trimmed().endsWith("%%EOF"));
 }
 
-// A queue whose driver offers 300 dpi and no 600 prints at 300: 4 pkt is a 17-pixel cell with
-// a frame margin of 4, and the sheet's pixel measures are that printer's pixels.
+// A queue whose driver offers 300 dpi and no 600 gets the sheet laid out at 600 dpi all the same
+// (CUPS renders the PDF at the printer's own resolution): 4 pkt is a 33-pixel cell with a frame
+// margin of 4, and the sheet's pixel measures are 600-dpi pixels, so the sheet has its columns.
 class LowResolutionQueueTest : public HeldQueueTest {
 protected:
     LowResolutionQueueTest() : HeldQueueTest(QStringLiteral("vobrin-test-300dpi")) {}
 };
 
-TEST_F(LowResolutionQueueTest, PrintsAtTheQueuesOwnResolution) {
+TEST_F(LowResolutionQueueTest, IsLaidOutAtTheSheetsResolution) {
     ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: see scripts/test-printer.sh";
     lines = platform::TStringList(QStringLiteral("Alpha"));
     ScriptedPrintDialog confirm(true);
     print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return true; }});
-    EXPECT_EQ(printer.Device().resolution(), 300);
-    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 300);
-    EXPECT_EQ(printer.CanvasFont().Height(), 17);
+    EXPECT_EQ(printer.Device().resolution(), 600);
+    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 600);
+    EXPECT_EQ(printer.CanvasFont().Height(), 33);
     EXPECT_EQ(-printer.CanvasFont().Size(), 4);
 
     const QString spooled = SpooledFile();
     ASSERT_FALSE(spooled.isEmpty());
     if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
     QFile::copy(spooled, PathOf("sent.pdf"));
-    const QPoint origin = printer.Device().pageLayout().paintRectPixels(300).topLeft();
+    const QPoint origin = printer.Device().pageLayout().paintRectPixels(600).topLeft();
     bool found = false;
     for (const PdfWord& word : PdfWords(PathOf("sent.pdf"))) {
         if (word.text != QStringLiteral("Alpha")) continue;
         found = true;
-        EXPECT_NEAR(word.xMin, (origin.x() + 100) * 72.0 / 300, 0.5); // 100 printer pixels in
+        EXPECT_NEAR(word.xMin, (origin.x() + 100) * 72.0 / 600, 0.5); // 100 printer pixels in
     }
     EXPECT_TRUE(found);
 }

@@ -11,7 +11,10 @@
 #include "support/TempDir.h"
 #include "support/TestPrinters.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -41,19 +44,23 @@ QRectF Paper(const QPageLayout& layout) {
 
 // The queues' drivers (scripts/test-printer.sh) give these papers and edges: the PostScript
 // printer US Letter with 12-point edges, the label printer its "Address" label (81 x 252 points,
-// edges 2 and 14.9 points), the 300-dpi printer A4 with 18- and 36-point edges. A queue without a
-// driver tells no paper and keeps the one the printer had.
-TEST(QueuePaper, ChosenQueueBringsItsDefaultPaperPrintableAreaAndResolution) {
+// edges 2 and 14.9 points), the 300-dpi printer A4 with 18- and 36-point edges; the driverless
+// printers what they tell CUPS, the borderless label printer no default at all but its PPD's
+// default size. A queue without a driver tells no paper and keeps the one the printer had.
+TEST(QueuePaper, ChosenQueueBringsItsDefaultPaperAndPrintableArea) {
     const struct {
         const char* queue;
         QSizeF paper;     // mm
         QRectF printable; // mm, within the paper
-        int resolution;
     } cases[] = {
-        {"vobrin-test-letter", {215.9, 279.4}, {4.23, 4.23, 207.44, 270.94}, 300},
-        {"vobrin-test-label", {28.58, 88.9}, {0.71, 5.26, 27.16, 78.38}, 300},
-        {"vobrin-test-300dpi", {210, 297}, {6.35, 12.7, 197.3, 271.6}, 300},
-        {"vobrin-test-held", {210, 297}, {}, 600},
+        {"vobrin-test-letter", {215.9, 279.4}, {4.23, 4.23, 207.44, 270.94}},
+        {"vobrin-test-label", {28.58, 88.9}, {0.71, 5.26, 27.16, 78.38}},
+        {"vobrin-test-300dpi", {210, 297}, {6.35, 12.7, 197.3, 271.6}},
+        {"vobrin-test-held", {210, 297}, {}},
+        {"vobrin-test-ipp-letter", {215.9, 279.4}, {6.35, 6.35, 203.2, 266.7}},
+        {"vobrin-test-ipp-a5", {148, 210}, {4.23, 4.23, 139.54, 201.54}},
+        {"vobrin-test-ipp-4x6", {101.6, 152.4}, {3.18, 3.18, 95.24, 146.04}},
+        {"vobrin-test-ipp-borderless", {101.6, 152.4}, {0, 0, 101.6, 152.4}},
     };
     for (const auto& c : cases) {
         platform::QtPrinter printer;
@@ -66,11 +73,9 @@ TEST(QueuePaper, ChosenQueueBringsItsDefaultPaperPrintableAreaAndResolution) {
         EXPECT_TRUE(Near(layout.paintRect(QPageLayout::Millimeter),
                          c.printable.isNull() ? printableBefore : c.printable))
             << c.queue;
-        EXPECT_EQ(printer.JobResolution(), c.resolution) << c.queue;
         // The preview's stand-in lays out on the same page.
         const platform::PreviewPrinter preview(printer);
         EXPECT_TRUE(preview.Device().pageLayout().isEquivalentTo(layout)) << c.queue;
-        EXPECT_EQ(preview.JobResolution(), c.resolution) << c.queue;
     }
 }
 
@@ -84,7 +89,41 @@ TEST(QueuePaper, StartsOnTheDefaultQueuesPaper) {
     qunsetenv("PRINTER");
     EXPECT_EQ(printer.Device().printerName(), QStringLiteral("vobrin-test-letter"));
     EXPECT_TRUE(Near(Paper(printer.Device().pageLayout()), QRectF(0, 0, 215.9, 279.4)));
-    EXPECT_EQ(printer.JobResolution(), 300);
+}
+
+// The user's own CUPS choices, as lp and lpstat take them from ~/.cups/lpoptions (HOME is the
+// test's own): the default queue, and a paper kept for a queue, for the window and its preview.
+TEST(QueuePaper, TakesTheUsersLpoptions) {
+    const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    QDir().mkpath(QFileInfo(options).path());
+    const auto keep = [&](const QByteArray& text) {
+        QFile file(options);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    const QByteArray printer = qgetenv("PRINTER");
+    qunsetenv("PRINTER");
+
+    keep("Default vobrin-test-ipp-a5\n");
+    EXPECT_EQ(platform::AskCupsDefaultQueue(), QStringLiteral("vobrin-test-ipp-a5"));
+    {
+        platform::QtPrinter atStart;
+        EXPECT_EQ(atStart.Device().printerName(), QStringLiteral("vobrin-test-ipp-a5"));
+        EXPECT_TRUE(Near(Paper(atStart.Device().pageLayout()), QRectF(0, 0, 148, 210)));
+    }
+
+    keep("Default vobrin-test-letter media=A5\nDest vobrin-test-label media=A4\n");
+    platform::QtPrinter kept;
+    EXPECT_EQ(kept.Device().printerName(), QStringLiteral("vobrin-test-letter"));
+    EXPECT_TRUE(Near(Paper(kept.Device().pageLayout()), QRectF(0, 0, 148, 210)));
+    const platform::PreviewPrinter preview(kept);
+    EXPECT_TRUE(preview.Device().pageLayout().isEquivalentTo(kept.Device().pageLayout()));
+    // A kept paper the queue does not have is passed over for the queue's own.
+    kept.ChooseQueue(Queue(QStringLiteral("vobrin-test-label")));
+    EXPECT_TRUE(Near(Paper(kept.Device().pageLayout()), QRectF(0, 0, 28.58, 88.9)));
+
+    QFile::remove(options);
+    if (!printer.isNull()) qputenv("PRINTER", printer);
 }
 
 // A paper named by its PWG or PPD name, as the queue offers it, with the queue's edges for it.
@@ -201,16 +240,15 @@ TEST_P(PageCapacityTable, IsTheCopiesBeforeTheFirstThatFallsOff) {
 INSTANTIATE_TEST_SUITE_P(
     PapersSizesAndLabels, PageCapacityTable,
     ::testing::Values(
-        // 300 dpi, A4 with 36-point edges: 3208 pixels tall. 4 pkt is a 17-pixel cell, so a copy
-        // starts every 51 pixels and its text ends 33 below its top; copy i (from 0) lies on the
-        // page while 100 + 51i + 33 <= 3208, so 61 copies, and the 62nd falls off the bottom
-        // long before the column would break at 6000.
-        CapacityCase{"300 dpi A4, 4 pkt", "vobrin-test-300dpi", "", "Alpha", 4, false, 61},
-        // Framed: the frame ends 2 pixels below the text block, 100 + 51i + 36 <= 3207: 61 too.
-        CapacityCase{"300 dpi A4, 4 pkt, frames", "vobrin-test-300dpi", "", "Alpha", 4, true, 61},
-        // The "Address" label at 300 dpi: 78.38 mm, 925 pixels tall; copy i lies on it while
-        // 100 + 51i + 33 <= 924: 16 copies.
-        CapacityCase{"label, 4 pkt", "vobrin-test-label", "", "Alpha", 4, false, 16},
+        // A 300-dpi printer's A4 with 36-point edges, laid out at 600 dpi: 6416 pixels tall.
+        // 4 pkt is a 33-pixel cell, so a copy starts every 99 pixels; the column breaks after 60
+        // copies (y = 6040 > 6000) and the next column starts at the top, so 250 copies lie on
+        // the page in 5 columns, as on a 600-dpi printer (laid out at 300 dpi, one column held 61).
+        CapacityCase{"300 dpi A4, 4 pkt", "vobrin-test-300dpi", "", "Alpha", 4, false, 250},
+        CapacityCase{"300 dpi A4, 4 pkt, frames", "vobrin-test-300dpi", "", "Alpha", 4, true, 250},
+        // The "Address" label: 78.38 mm, 1851 pixels tall; copy i lies on it while
+        // 100 + 99i + 66 <= 1851: 18 copies.
+        CapacityCase{"label, 4 pkt", "vobrin-test-label", "", "Alpha", 4, false, 18},
         // A line wider than the label's 320 pixels less the 100 left of the first copy.
         CapacityCase{"label, a long line", "vobrin-test-label", "", "Hjemmelavet jordbærsyltetøj", 6, true,
                      0},
@@ -227,5 +265,64 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+} // namespace
+
+namespace {
+
+// Every printer gets a full sheet on its own paper: the preview's count, the window's print of
+// that many copies, and the job it sends agree on the page, and the job names the paper as the
+// queue lists it. A 300-dpi Letter printer holds as many copies as a PDF file of the same page.
+class EveryPrinter : public TempDirTest, public ::testing::WithParamInterface<PeerFigures> {};
+
+TEST_P(EveryPrinter, PreviewPrintAndJobAgreeOnThePaperAndTheCount) {
+    const PeerFigures& peer = GetParam();
+    const QString queue = QStringLiteral("vobrin-test-table-") + QLatin1String(peer.queue);
+    platform::QtPrinter printer;
+    printer.ChooseQueue(Queue(queue));
+    platform::TFont font;
+    label::SetSizePkt(font, 6);
+    const auto frames = [] { return true; };
+
+    platform::PreviewPrinter measuring(printer);
+    platform::TStringList measured(QString::fromUtf8(kPeerLabel));
+    const int capacity = print::PageCapacity(measuring, {measured, font, {}, frames});
+    EXPECT_EQ(capacity, peer.copies);
+    std::cout << queue.toStdString() << ": " << print::CapacitySentence(capacity).toStdString() << "\n";
+
+    CancelJobsOn(queue);
+    platform::TStringList lines(QString::fromUtf8(kPeerLabel));
+    ScriptedPrintDialog confirm(true);
+    const auto fit = print::PrintLabels({confirm, printer, lines, font, [&] { return capacity; }, frames});
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->onPage, capacity); // all of them lie on the page
+    const QStringList jobs = JobsOn(queue);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(MediaOf(jobs.first()), QLatin1String(peer.media));
+    const QString sent = SpoolFileOf(jobs.first());
+    if (QFileInfo(sent).isReadable()) {
+        const QSizeF page = PdfPageSize(sent);
+        EXPECT_NEAR(page.width(), peer.points.width(), 0.5);
+        EXPECT_NEAR(page.height(), peer.points.height(), 0.5);
+    }
+    CancelJobsOn(queue);
+
+    // The same page as a PDF file holds the same count: the queue's resolution plays no part.
+    platform::QtPrinter file;
+    file.Device().setOutputFormat(QPrinter::PdfFormat);
+    file.Device().setOutputFileName(PathOf("sheet.pdf"));
+    file.Device().setPageLayout(printer.Device().pageLayout());
+    platform::PreviewPrinter asFile(file);
+    platform::TStringList again(QString::fromUtf8(kPeerLabel));
+    EXPECT_EQ(print::PageCapacity(asFile, {again, font, {}, frames}), capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, EveryPrinter, ::testing::ValuesIn(kPeerFigures),
+                         [](const ::testing::TestParamInfo<PeerFigures>& info) {
+                             std::string name = info.param.queue;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 } // namespace

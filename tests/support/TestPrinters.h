@@ -4,9 +4,11 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <arpa/inet.h>
+#include <cups/cups.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +32,56 @@ inline QString SpoolFileOf(const QString& job) {
         .arg(QFileInfo(QStringLiteral(VOBRIN_TEST_CUPS_SERVER)).path())
         .arg(id, 5, 10, QLatin1Char('0'));
 }
+
+// The "media" a job, as lpstat lists it, carries, as the test server holds it.
+inline QString MediaOf(const QString& job) {
+    const int id = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* media = response ? ippFindAttribute(response, "media", IPP_TAG_ZERO) : nullptr;
+    const QString name = media ? QString::fromUtf8(ippGetString(media, 0, nullptr)) : QString();
+    ippDelete(response);
+    return name;
+}
+
+// The size of a PDF's first page in points, as pdfinfo tells it.
+inline QSizeF PdfPageSize(const QString& pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    const QString size = QString::fromUtf8(info.readAllStandardOutput())
+                             .section(QStringLiteral("Page size:"), 1)
+                             .section(QLatin1Char('\n'), 0, 0)
+                             .simplified();
+    return QSizeF(size.section(QLatin1Char(' '), 0, 0).toDouble(),
+                  size.section(QLatin1Char(' '), 2, 2).toDouble());
+}
+
+// The tests' printers (scripts/test-printer.sh) with the paper a job on each carries, and how many
+// copies of kPeerLabel, framed, at 6 pkt, a page of it holds: the window's print, its preview and
+// vobrin-batch agree on these. The window's test prints on "vobrin-test-table-" + queue,
+// vobrin-batch's on "vobrin-test-batch-table-" + queue.
+struct PeerFigures {
+    const char* queue; // without "vobrin-test-"
+    const char* media; // as the job carries it
+    QSizeF points;     // the page of the PDF the job carries
+    int copies;        // "Siden har plads til K vobrinter."
+};
+
+// Three short lines, that no editor wraps: the window and vobrin-batch print the same rows.
+inline const char* const kPeerLabel = "Solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit";
+
+inline const PeerFigures kPeerFigures[] = {
+    {"letter", "na_letter_8.5x11in", {612, 792}, 250},           // PPD, 300 dpi
+    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7}, // CUPS's sample label printer
+    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250},       // driverless, 300 dpi
+    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 18},              // driverless, 600 dpi
+    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 13},           // driverless label, edges
+    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 14},    // driverless label, no edges
+};
 
 // A CUPS server that has stopped: its port takes connections (the system does that) and nothing
 // ever answers them.
