@@ -382,15 +382,6 @@ int Print(const Options& options, QTextStream& errors) {
                 errors << kProgram << ": " << options.pdfFile << ": " << fault->Cause() << Qt::endl;
                 return 1;
             }
-            // Numbers for a paper that is not the printer's would be wrong, and the printer
-            // would refuse the job.
-            if (options.paper.isEmpty() && queue->ListsPapers() && !queue->defaultPaper) {
-                errors << kProgram << ": " << destination
-                       << ": printerkøen oplyser intet standardpapir; vælg et med --paper "
-                          "(--paper help -p "
-                       << destination << " viser køens papirer)" << Qt::endl;
-                return 1;
-            }
         }
         int exitCode = 1;
         const std::optional<Destination> destination = DestinationOf(options, errors, exitCode);
