@@ -150,24 +150,23 @@ TEST_F(LowResolutionQueueTest, PrintsAtTheQueuesOwnResolution) {
     ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: see scripts/test-printer.sh";
     lines = platform::TStringList(QStringLiteral("Alpha"));
     ScriptedPrintDialog confirm(true);
-    print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return true; }});
+    print::PrintLabels({confirm, printer, lines, labelFont, [] { return 2; }, [] { return true; }});
     EXPECT_EQ(printer.Device().resolution(), 300);
-    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 300);
-    EXPECT_EQ(printer.CanvasFont().Height(), 17);
-    EXPECT_EQ(-printer.CanvasFont().Size(), 4);
 
     const QString spooled = SpooledFile();
     ASSERT_FALSE(spooled.isEmpty());
     if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
     QFile::copy(spooled, PathOf("sent.pdf"));
     const QPoint origin = printer.Device().pageLayout().paintRectPixels(300).topLeft();
-    bool found = false;
+    std::vector<double> tops;
     for (const PdfWord& word : PdfWords(PathOf("sent.pdf"))) {
         if (word.text != QStringLiteral("Alpha")) continue;
-        found = true;
+        tops.push_back(word.yMin);
         EXPECT_NEAR(word.xMin, (origin.x() + 100) * 72.0 / 300, 0.5); // 100 printer pixels in
     }
-    EXPECT_TRUE(found);
+    // A 17-pixel cell: a framed copy of one line stands 3 × 17 pixels below the one before.
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_NEAR(tops[1] - tops[0], 3 * 17 * 72.0 / 300, 0.2);
 }
 
 } // namespace
