@@ -23,5 +23,6 @@ inline QStringList TableFaces() {
 
 // "6, 5, 4 eller 3": the list with its last two items joined by a word.
 inline QString Listed(const QStringList& items, const char* lastJoin) {
-    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QString::fromUtf8(lastJoin) + items.last();
+    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QString::fromUtf8(lastJoin) +
+           items.last();
 }
