@@ -18,11 +18,15 @@ void SetFaceTimes(platform::TFont& font);        // the face is "Times Roman"
 void SetSizePkt(platform::TFont& font, int pkt); // pkt of a size step; any other changes nothing
 
 // The faces a label can have, each by its item in the face group, with the command that sets it.
+// The first is the label font's start face. The window's face group and face menu and
+// vobrin-batch's options take them from here.
 struct Face {
     const char* item;
     void (*set)(platform::TFont& font);
+    // The caption of its item in the menu: the item with its first letter as the accelerator.
+    QString MenuItem() const { return QLatin1Char('&') + QLatin1String(item); }
 };
-inline constexpr std::array<Face, 2> kFaces{{{"Arial", SetFaceArial}, {"Times", SetFaceTimes}}};
+inline constexpr auto kFaces = std::to_array<Face>({{"Arial", SetFaceArial}, {"Times", SetFaceTimes}});
 
 // The face group: "Arial" or "Times"; any other text changes nothing.
 void ApplyFaceItem(platform::TFont& font, const QString& itemText);

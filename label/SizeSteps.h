@@ -1,7 +1,8 @@
 #pragma once
-// The four text sizes of a label, the one place that knows them: the size in pkt, the label
-// font height in screen pixels (three per pkt), and the printer font size in points that prints
-// it, with the lookups the formatting commands and the print command need.
+// The text sizes of a label, the one place that knows them: the size in pkt, the label font
+// height in screen pixels (three per pkt), the printer font size in points that prints it, and
+// whether the "Indstillinger" menu offers it. The window's size group and size menu, vobrin-batch's
+// options and the print command all take them from here; a new size is a new row.
 
 #include <QString>
 #include <array>
@@ -12,6 +13,7 @@ struct SizeStep {
     int pkt;
     int labelFontHeight;
     int printerFontSize; // negative: a cell height of that many points
+    bool inMenu;         // the menu has an item for it (6 pkt is reached through the group alone)
 
     // The frame's distance from the text, in printer pixels. It is the printer font's size read
     // back and negated, which at any resolution above 72 dpi is the step's own point value: so a
@@ -19,14 +21,16 @@ struct SizeStep {
     constexpr int FrameMargin() const { return -printerFontSize; }
     // The caption of the step's item in the size group, "&4 pkt".
     QString GroupItem() const { return QStringLiteral("&%1 pkt").arg(pkt); }
+    // The caption of its item in the menu, "&4 pkt.".
+    QString MenuItem() const { return QStringLiteral("&%1 pkt.").arg(pkt); }
 };
 
-inline constexpr std::array<SizeStep, 4> kSizeSteps{{
-    {6, 18, -6},
-    {5, 15, -5},
-    {4, 12, -4},
-    {3, 9, -3},
-}};
+inline constexpr auto kSizeSteps = std::to_array<SizeStep>({
+    {6, 18, -6, false},
+    {5, 15, -5, true},
+    {4, 12, -4, true},
+    {3, 9, -3, true},
+});
 
 // Each gives the step or nullptr when none matches.
 inline constexpr const SizeStep* StepOfPkt(int pkt) {

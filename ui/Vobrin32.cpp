@@ -3,6 +3,7 @@
 #include "label/CopyCount.h"
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
+#include "label/SizeSteps.h"
 #include "label/StartText.h"
 #include "platform/controls/Accelerators.h"
 #include "platform/controls/Accessibility.h"
@@ -83,11 +84,14 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     Wire(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     Wire(RadioGroup1, &platform::TRadioGroup::Click, &TForm1::RadioGroup1Click);
     Wire(RadioGroup2, &platform::TRadioGroup::Click, &TForm1::RadioGroup2Click);
-    Wire(Areal1, &QAction::triggered, &TForm1::Areal1Click);
-    Wire(Times1, &QAction::triggered, &TForm1::Times1Click);
-    Wire(N10pkt1, &QAction::triggered, &TForm1::N10pkt1Click);
-    Wire(N12pkt1, &QAction::triggered, &TForm1::N12pkt1Click);
-    Wire(N3pkt1, &QAction::triggered, &TForm1::N3pkt1Click);
+    // Each face and size item of the menu sets its row's value, as the design's Areal1Click ...
+    // N3pkt1Click do for theirs.
+    for (qsizetype i = 0; i < FaceMenuItems.size(); ++i)
+        Wire(FaceMenuItems[i], &QAction::triggered,
+             [this, face = &label::kFaces[i]] { face->set(Memo1->Font()); });
+    for (QAction* item : SizeMenuItems)
+        Wire(item, &QAction::triggered,
+             [this, pkt = item->data().toInt()] { label::SetSizePkt(Memo1->Font(), pkt); });
     Wire(Button3, &QPushButton::clicked, &TForm1::Print1OnClick);
     Wire(Print1, &QAction::triggered, &TForm1::Print1OnClick);
     Wire(PrintPreview1, &QAction::triggered, &TForm1::PrintPreview1Click);
@@ -111,6 +115,11 @@ template <class Source, class Signal>
 void TForm1::Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*)) {
     connect(source, signal, this,
             [this, source, handler] { platform::Dispatch([&] { (this->*handler)(source); }); });
+}
+
+template <class Source, class Signal, class Command>
+void TForm1::Wire(Source* source, Signal signal, Command command) {
+    connect(source, signal, this, [command] { platform::Dispatch(command); });
 }
 
 void TForm1::CreateControls(QWidget* surface) {
@@ -164,13 +173,19 @@ void TForm1::CreateControls(QWidget* surface) {
         AddControl(made);
         return made;
     };
-    RadioGroup1 = group(QStringLiteral("   Skrifttype"), {QStringLiteral("Arial"), QStringLiteral("Times")},
-                        0, {520, 40, 105, 73}, QString::fromUtf8("Vælg skrift"));
-    RadioGroup2 =
-        group(QString::fromUtf8("  Størrelse"),
-              {QStringLiteral("&6 pkt"), QStringLiteral("&5 pkt"), QStringLiteral("&4 pkt"),
-               QStringLiteral("&3 pkt")},
-              2, {400, 24, 97, 89}, QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"));
+    // The groups' items are the tables' rows; each starts on the label font's own row.
+    QStringList faceItems, sizeItems;
+    for (const label::Face& face : label::kFaces)
+        faceItems << QLatin1String(face.item);
+    int startSize = 0;
+    for (const label::SizeStep& step : label::kSizeSteps) {
+        if (step.labelFontHeight == Memo1->Font().Height()) startSize = static_cast<int>(sizeItems.size());
+        sizeItems << step.GroupItem();
+    }
+    RadioGroup1 = group(QStringLiteral("   Skrifttype"), faceItems, 0, {520, 40, 105, 73},
+                        QString::fromUtf8("Vælg skrift"));
+    RadioGroup2 = group(QString::fromUtf8("  Størrelse"), sizeItems, startSize, {400, 24, 97, 89},
+                        QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"));
 
     Button5 = button(QStringLiteral("Hent vobrin"), {96, 128, 75, 25}, QStringLiteral("Hent en gemt vobrin"));
     Button7 = button(QStringLiteral("Gem standard"), {8, 168, 75, 25},
@@ -226,12 +241,25 @@ void TForm1::CreateMenu() {
     // A drop-down menu is a window of its own and would take the application's font.
     for (QMenu* menu : {Filer1, Indstillinger1})
         menu->setFont(MainMenu1->font());
-    Areal1 = Indstillinger1->addAction(QStringLiteral("&Arial"));
-    Times1 = Indstillinger1->addAction(QStringLiteral("&Times"));
+    for (const label::Face& face : label::kFaces)
+        FaceMenuItems << Indstillinger1->addAction(face.MenuItem());
     N1 = Indstillinger1->addSeparator();
-    N10pkt1 = Indstillinger1->addAction(QStringLiteral("&5 pkt."));
-    N12pkt1 = Indstillinger1->addAction(QStringLiteral("&4 pkt."));
-    N3pkt1 = Indstillinger1->addAction(QStringLiteral("&3 pkt."));
+    for (const label::SizeStep& step : label::kSizeSteps) {
+        if (!step.inMenu) continue;
+        SizeMenuItems << Indstillinger1->addAction(step.MenuItem());
+        SizeMenuItems.last()->setData(step.pkt);
+    }
+    // The design's names for the items: Areal1 is "&Arial", N10pkt1 "&5 pkt.", N12pkt1 "&4 pkt.".
+    const auto sizeItem = [this](int pkt) -> QAction* {
+        for (QAction* item : SizeMenuItems)
+            if (item->data().toInt() == pkt) return item;
+        return nullptr;
+    };
+    Areal1 = FaceMenuItems.value(0);
+    Times1 = FaceMenuItems.value(1);
+    N10pkt1 = sizeItem(5);
+    N12pkt1 = sizeItem(4);
+    N3pkt1 = sizeItem(3);
 }
 
 void TForm1::SetTabOrder() {

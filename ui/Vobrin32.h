@@ -71,6 +71,10 @@ public:
     // Added to the design: "&Vis udskrift" shows the sheet as "&Udskriv" would print it.
     QAction* PrintPreview1;
     std::unique_ptr<platform::TPreviewDialog> PreviewDialog1;
+    // The "Indstillinger" menu's face and size items, made from label/'s tables in their order;
+    // Areal1, Times1, N10pkt1, N12pkt1 and N3pkt1 are the design's names for some of them.
+    QList<QAction*> FaceMenuItems;
+    QList<QAction*> SizeMenuItems;
 
     // Handlers, in declaration order. Each ignores its sender.
     void Button1Click(QObject* Sender);
@@ -94,6 +98,8 @@ public:
 private:
     template <class Source, class Signal>
     void Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*));
+    template <class Source, class Signal, class Command>
+    void Wire(Source* source, Signal signal, Command command);
     void CreateControls(QWidget* surface);
     void CreateMenu();
     void CreateFileDialogs();

@@ -54,14 +54,12 @@ void TFont::SetPixelsPerInch(int pixelsPerInch) {
 void TFont::Assign(const TFont& source) {
     const int height =
         source.pixelsPerInch_ == pixelsPerInch_ ? source.height_ : -MulDiv(source.Size(), pixelsPerInch_, 72);
-    if (name_ == source.name_ && height_ == height && style_ == source.style_ && color_ == source.color_ &&
-        charset_ == source.charset_)
+    if (name_ == source.name_ && height_ == height && style_ == source.style_ && color_ == source.color_)
         return;
     name_ = source.name_;
     height_ = height;
     style_ = source.style_;
     color_ = source.color_;
-    charset_ = source.charset_;
     Changed();
 }
 
@@ -84,8 +82,6 @@ CellFont MakeCellFont(const TFont& font) {
     QFont qfont(font.Name());
     qfont.setBold(font.Style() & fsBold);
     qfont.setItalic(font.Style() & fsItalic);
-    qfont.setUnderline(font.Style() & fsUnderline);
-    qfont.setStrikeOut(font.Style() & fsStrikeOut);
     qfont.setKerning(false);
     qfont.setStyleStrategy(QFont::PreferNoShaping); // plain advances: Latin text needs no shaper
 

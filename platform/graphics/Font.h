@@ -12,10 +12,9 @@ class QPaintDevice;
 
 namespace platform {
 
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// The styles a label font takes: bold alone, italic alone or none.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2 };
 using TFontStyles = unsigned;
-
-constexpr int DEFAULT_CHARSET = 1;
 
 // a * b / c, rounded to the nearest integer with halves away from zero.
 int MulDiv(int a, int b, int c);
@@ -31,7 +30,6 @@ public:
     TFontStyles Style() const { return style_; }
     void SetStyle(TFontStyles style);
     QColor Color() const { return color_; }
-    int Charset() const { return charset_; }
 
     int PixelsPerInch() const { return pixelsPerInch_; }
     // Moves the font to another device resolution, keeping its size in points.
@@ -39,7 +37,7 @@ public:
     int Size() const;
     void SetSize(int points);
 
-    // Takes face, style, colour and character set; the height as it is when both fonts have the
+    // Takes face, style and colour; the height as it is when both fonts have the
     // same resolution, otherwise the size in points. Notifies once.
     void Assign(const TFont& source);
 
@@ -53,7 +51,6 @@ private:
     int height_ = 12;
     TFontStyles style_ = 0;
     QColor color_ = Qt::black;
-    int charset_ = DEFAULT_CHARSET;
     int pixelsPerInch_;
 };
 

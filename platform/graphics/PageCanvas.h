@@ -23,8 +23,6 @@ class PageDrawing {
 public:
     // Draws the page with the painter's origin as the drawing's origin.
     void Replay(QPainter& painter) const;
-    // How many texts and lines the page holds.
-    std::size_t ItemCount() const { return items_.size(); }
 
 private:
     friend class PageCanvas;

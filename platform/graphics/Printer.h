@@ -24,7 +24,6 @@ public:
 
     // The canvas of the open job; "Printer is not currently printing" without one.
     virtual TCanvas& Canvas() = 0;
-    virtual TFont& CanvasFont() = 0;
 
     // The printable area in the job's device pixels; the canvas origin is its top left corner.
     virtual int PageWidth() const = 0;

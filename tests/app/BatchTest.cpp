@@ -1,4 +1,5 @@
 // vobrin-batch: its options, its errors and exit codes, and that it prints what the window prints.
+#include "TableLists.h"
 #include "app/BatchPrint.h"
 #include "platform/controls/Application.h"
 #include "platform/graphics/EditorRows.h"
@@ -110,11 +111,6 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
         {{"a.vbr", "-n"}, "tilvalget -n kræver en værdi"},
         {{"a.vbr", "--copies"}, "tilvalget --copies kræver en værdi"},
         {{"a.vbr", "-rn"}, "tilvalget -n kræver en værdi"},
-        {{"-f", "courier", "a.vbr"}, "skriften skal være arial eller times: courier"},
-        {{"-s", "12", "a.vbr"}, "størrelsen skal være 6, 5, 4 eller 3: 12"},
-        {{"-s", "4.0", "a.vbr"}, "størrelsen skal være 6, 5, 4 eller 3: 4.0"},
-        {{"-s", "99999999999999999999999", "a.vbr"},
-         "størrelsen skal være 6, 5, 4 eller 3: 99999999999999999999999"},
         {{"-e", "latin1", "a.vbr"}, "tegnsættet skal være windows-1252 eller utf-8: latin1"},
         {{"--paper=", "a.vbr"}, "tilvalget --paper kræver et papirformat"},
         {{"--bold", "--italic", "a.vbr"}, "--bold og --italic kan ikke bruges sammen"},
@@ -132,6 +128,12 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
         EXPECT_EQ(command.kind, Command::Kind::UsageError) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(command.error, QString::fromUtf8(c.error));
     }
+    // A face or size the tables lack is told with the tables' own list.
+    EXPECT_EQ(app::batch::ParseArguments({"-f", "courier", "a.vbr"}).error,
+              QStringLiteral("skriften skal være %1: courier").arg(Listed(TableFaces(), " eller ")));
+    for (const char* size : {"12", "4.0", "99999999999999999999999"})
+        EXPECT_EQ(app::batch::ParseArguments({"-s", size, "a.vbr"}).error,
+                  QStringLiteral("størrelsen skal være %1: %2").arg(Listed(TableSizes(), " eller "), size));
 }
 
 // Blanks around a number, as `wc -l` writes one, are read alike for every option that takes one.
@@ -289,8 +291,9 @@ TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
     const Result result = Run({QStringLiteral("-s"), QStringLiteral("7"), LabelFile(QStringLiteral("a"))});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, QString());
-    EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: størrelsen skal være 6, 5, 4 eller 3: 7\n"
-                                            "Prøv 'vobrin-batch --help' for at få mere at vide.\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: 7\n"
+                                         "Prøv 'vobrin-batch --help' for at få mere at vide.\n")
+                              .arg(Listed(TableSizes(), " eller ")));
 }
 
 TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {

@@ -1,8 +1,7 @@
 // What vobrin-batch tells a user and a shell about its options: the help, the usage errors, the
 // manual page and the bash completion, each tied to the program's own tables.
+#include "TableLists.h"
 #include "app/BatchArguments.h"
-#include "label/FormatCommands.h"
-#include "label/SizeSteps.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -21,23 +20,10 @@ QString SourceFile(const char* path) {
 }
 
 QStringList Sizes() {
-    QStringList sizes;
-    for (const label::SizeStep& step : label::kSizeSteps)
-        sizes << QString::number(step.pkt);
-    return sizes;
+    return TableSizes();
 }
-
 QStringList Faces() {
-    QStringList faces;
-    for (const label::Face& face : label::kFaces)
-        faces << QString::fromLatin1(face.item).toLower();
-    return faces;
-}
-
-// "6, 5, 4 eller 3": the list with its last two items joined by a word.
-QString Listed(const QStringList& items, const char* lastJoin) {
-    return items.first(items.size() - 1).join(QStringLiteral(", ")) + QString::fromUtf8(lastJoin) +
-           items.last();
+    return TableFaces();
 }
 
 // A size added to the table, or a face, changes every text that lists them, or a test fails.

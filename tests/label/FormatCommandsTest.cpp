@@ -1,4 +1,5 @@
 #include "label/FormatCommands.h"
+#include "label/SizeSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,32 @@ TEST(SizeGroup, MapsTheExactItemTextToTheHeight) {
         font.SetHeight(7);
         ApplySizeItem(font, QString::fromLatin1(item));
         EXPECT_EQ(font.Height(), height) << item;
+    }
+}
+
+// The design's sizes in the size group's order, and which of them the menu offers. This is the
+// one test that states them; the window's, vobrin-batch's and the other tests' take them from
+// the table.
+TEST(SizeSteps, AreTheDesignsInTheGroupsOrder) {
+    const struct {
+        int pkt, labelFontHeight, printerFontSize;
+        bool inMenu;
+        const char *groupItem, *menuItem;
+    } design[] = {
+        {6, 18, -6, false, "&6 pkt", "&6 pkt."},
+        {5, 15, -5, true, "&5 pkt", "&5 pkt."},
+        {4, 12, -4, true, "&4 pkt", "&4 pkt."},
+        {3, 9, -3, true, "&3 pkt", "&3 pkt."},
+    };
+    ASSERT_EQ(kSizeSteps.size(), std::size(design));
+    for (std::size_t i = 0; i < kSizeSteps.size(); ++i) {
+        const SizeStep& step = kSizeSteps[i];
+        EXPECT_EQ(step.pkt, design[i].pkt);
+        EXPECT_EQ(step.labelFontHeight, design[i].labelFontHeight) << step.pkt;
+        EXPECT_EQ(step.printerFontSize, design[i].printerFontSize) << step.pkt;
+        EXPECT_EQ(step.inMenu, design[i].inMenu) << step.pkt;
+        EXPECT_EQ(step.GroupItem(), QString::fromLatin1(design[i].groupItem));
+        EXPECT_EQ(step.MenuItem(), QString::fromLatin1(design[i].menuItem));
     }
 }
 

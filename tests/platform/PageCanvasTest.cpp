@@ -1,5 +1,6 @@
 // The printer canvas keeps only what can reach the paper.
 #include "platform/graphics/PageCanvas.h"
+#include "support/PaintedPage.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -27,19 +28,28 @@ TEST(PageCanvas, DropsWhatLiesWhollyOutsideThePaper) {
         {{100, -50 - 33}, false},                        // above
         {{100, -50 - 32}, true},
     };
+    std::vector<QPoint> kept;
     for (const Case& c : texts) {
-        const std::size_t before = canvas.Drawing().ItemCount();
         canvas.TextOut(c.at.x(), c.at.y(), QStringLiteral("vobrin"));
-        EXPECT_EQ(canvas.Drawing().ItemCount() - before, c.kept ? 1u : 0u) << c.at.x() << "," << c.at.y();
+        if (c.kept) kept.push_back(c.at);
     }
-    const std::size_t before = canvas.Drawing().ItemCount();
     canvas.Polyline({{900, 900}, {2000, 900}, {2000, 2000}}); // partly on: kept whole
     canvas.Polyline({{1000, 0}, {2000, 0}, {2000, 500}});     // wholly right of the paper
-    EXPECT_EQ(canvas.Drawing().ItemCount() - before, 1u);
+    // What the page paints when shown: the texts and lines that reach the paper, and only those,
+    // each text at its place (its baseline one ascent below its top).
+    const PaintedPage painted(canvas.Drawing());
+    ASSERT_EQ(painted.Texts().size(), kept.size());
+    const int ascent = painted.Texts()[0].baseline.y() - kept[0].y();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(painted.Texts()[i].baseline, kept[i] + QPoint(0, ascent))
+            << kept[i].x() << "," << kept[i].y();
+        EXPECT_EQ(painted.Texts()[i].text, QStringLiteral("vobrin"));
+    }
+    EXPECT_EQ(painted.Lines(), 1);
 
     platform::PageCanvas keepsAll(device, font, QRect()); // no paper given: everything is kept
     keepsAll.TextOut(5000, 5000, QStringLiteral("vobrin"));
-    EXPECT_EQ(keepsAll.Drawing().ItemCount(), 1u);
+    EXPECT_EQ(PaintedPage(keepsAll.Drawing()).Texts().size(), 1u);
 }
 
 } // namespace

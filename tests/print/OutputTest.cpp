@@ -151,24 +151,24 @@ TEST_F(LowResolutionQueueTest, IsLaidOutAtTheSheetsResolution) {
     ASSERT_EQ(printer.Device().printerName(), kQueue) << "test queue missing: see scripts/test-printer.sh";
     lines = platform::TStringList(QStringLiteral("Alpha"));
     ScriptedPrintDialog confirm(true);
-    print::PrintLabels({confirm, printer, lines, labelFont, [] { return 1; }, [] { return true; }});
+    print::PrintLabels({confirm, printer, lines, labelFont, [] { return 2; }, [] { return true; }});
     EXPECT_EQ(printer.Device().resolution(), 600);
-    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 600);
-    EXPECT_EQ(printer.CanvasFont().Height(), 33);
-    EXPECT_EQ(-printer.CanvasFont().Size(), 4);
 
     const QString spooled = SpooledFile();
     ASSERT_FALSE(spooled.isEmpty());
     if (!QFileInfo(spooled).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
     QFile::copy(spooled, PathOf("sent.pdf"));
     const QPoint origin = printer.Device().pageLayout().paintRectPixels(600).topLeft();
-    bool found = false;
+    std::vector<double> tops;
     for (const PdfWord& word : PdfWords(PathOf("sent.pdf"))) {
         if (word.text != QStringLiteral("Alpha")) continue;
-        found = true;
+        tops.push_back(word.yMin);
         EXPECT_NEAR(word.xMin, (origin.x() + 100) * 72.0 / 600, 0.5); // 100 printer pixels in
     }
-    EXPECT_TRUE(found);
+    // A 33-pixel cell at 600 dpi: a framed copy of one line stands 3 × 33 pixels below the one
+    // before, on this 300-dpi queue as on any other.
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_NEAR(tops[1] - tops[0], 3 * 33 * 72.0 / 600, 0.2);
 }
 
 } // namespace

@@ -49,9 +49,13 @@ TEST_F(PrintCommandTest, PrintsOnePageAndFillsEmptyLines) {
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(PdfPageCount(PathOf("sheet.pdf")), 1);
     EXPECT_EQ(lines.Text(), QStringLiteral("first\r\n \r\nlast"));
-    // 4 pkt at 600 dpi: a 33-pixel cell, and the printer font stays with the printer.
-    EXPECT_EQ(printer.CanvasFont().Height(), 33);
-    EXPECT_EQ(printer.CanvasFont().PixelsPerInch(), 600);
+    // 4 pkt at 600 dpi: a 33-pixel cell, so a framed copy of three lines stands 5 × 33 pixels
+    // below the one before (a blank row above and below its lines).
+    std::vector<double> tops;
+    for (const PdfWord& word : PdfWords(PathOf("sheet.pdf")))
+        if (word.text == QStringLiteral("first")) tops.push_back(word.yMin);
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_NEAR(tops[1] - tops[0], 5 * 33 * 72.0 / 600, 0.2);
 }
 
 TEST_F(PrintCommandTest, NoCopiesStillSendsOneEmptyPage) {

@@ -1,6 +1,8 @@
 // What a screen reader learns of the window through Qt's accessibility interfaces: each
 // control's role, name, description and value.
 #include "FormFixture.h"
+#include "label/FormatCommands.h"
+#include "label/SizeSteps.h"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -90,7 +92,8 @@ TEST_F(AccessibilityTest, NoControlInTheWindowIsNameless) {
     };
     walk(Of(form.get()), QString());
     EXPECT_EQ(nameless, QStringList());
-    EXPECT_EQ(named, 9 + 1 + 1 + 1 + 4 + 2); // buttons, editor, spin box, check box, radio items
+    // Buttons, editor, spin box, check box, and a radio item for each size and face of the tables.
+    EXPECT_EQ(named, 9 + 1 + 1 + 1 + int(label::kSizeSteps.size() + label::kFaces.size()));
     EXPECT_EQ(Of(form->SpinEdit1)->childCount(), 0);
 }
 

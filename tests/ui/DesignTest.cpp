@@ -1,5 +1,7 @@
 // The window's design: the values a slip would break.
 #include "FormFixture.h"
+#include "label/FormatCommands.h"
+#include "label/SizeSteps.h"
 #include "label/StartText.h"
 #include "platform/controls/Hints.h"
 
@@ -125,8 +127,13 @@ TEST_F(FormTest, MenuIsAsDesigned) {
               QStringList({"&Ny standard", QString::fromUtf8("&Sæt standard"), "&Hent vobrin", "&Gem vobrin",
                            "-", "&Udskriv", "&Vis udskrift", "-", "&Exit"}));
     EXPECT_EQ(form->Indstillinger1->title(), QStringLiteral("&Indstillinger"));
-    EXPECT_EQ(captions(form->Indstillinger1),
-              QStringList({"&Arial", "&Times", "-", "&5 pkt.", "&4 pkt.", "&3 pkt."}));
+    QStringList settings; // the faces, a line, the sizes the menu offers (tests/label pins the tables)
+    for (const label::Face& face : label::kFaces)
+        settings << face.MenuItem();
+    settings << QStringLiteral("-");
+    for (const label::SizeStep& step : label::kSizeSteps)
+        if (step.inMenu) settings << step.MenuItem();
+    EXPECT_EQ(captions(form->Indstillinger1), settings);
 }
 
 // Tab and Shift+Tab go through the 14 stops in order and wrap around.

@@ -1,6 +1,7 @@
 // "Vis udskrift": the sheet as "Udskriv" would print it, before it prints.
 #include "FormFixture.h"
 #include "support/CapacityText.h"
+#include "support/PaintedPage.h"
 #include "support/ScriptedPreviewDialog.h"
 
 #include <QAccessible>
@@ -110,13 +111,13 @@ TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
     form->SpinEdit1->SetValue(3);
     const QPageLayout layout = printer.Device().pageLayout();
     platform::PreviewText filled;
-    std::size_t itemsShown = 0;
+    std::size_t textsShown = 0;
     preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
                              const platform::FillPage& fill) {
         EXPECT_EQ(text.fit, QStringLiteral("Alle 3 vobrinter er på siden."));
         EXPECT_EQ(form->SpinEdit1->Value(), 3); // only the button changes the field
         filled = fill();
-        itemsShown = page.Page().ItemCount(); // the page shown now
+        textsShown = PaintedPage(page.Page()).Texts().size(); // the page shown now
     };
     form->PrintPreview1->trigger();
     const QString count = form->SpinEdit1->Text();
@@ -124,7 +125,7 @@ TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
     EXPECT_EQ(filled.capacity, QStringLiteral("Siden har plads til %1 vobrinter.").arg(count));
     EXPECT_EQ(filled.fit, QStringLiteral("Alle %1 vobrinter er på siden.").arg(count));
     EXPECT_GT(count.toInt(), 3);
-    EXPECT_EQ(itemsShown, 3u * count.toUInt());                           // three lines a copy, no frames
+    EXPECT_EQ(textsShown, 3u * count.toUInt());                           // three lines a copy, no frames
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Solbær\r\n\r\n2026")); // no blank written
     EXPECT_TRUE(printer.Device().pageLayout().isEquivalentTo(layout));
     EXPECT_EQ(printDialog->calls, 0);

@@ -1,5 +1,7 @@
 // Every control and menu item by its effect.
 #include "FormFixture.h"
+#include "label/FormatCommands.h"
+#include "label/SizeSteps.h"
 
 #include <functional>
 
@@ -47,6 +49,90 @@ TEST_F(FormTest, MenuItemsSetTheirValue) {
     }
     EXPECT_EQ(form->RadioGroup1->SelectedItem(), QStringLiteral("Arial"));
     EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&4 pkt"));
+}
+
+// The size group and the menu's face and size items are the tables' rows, in the tables' order,
+// and each sets its own row's value: a caption written into the window by hand parts from the
+// table as soon as a row is added, and fails here.
+TEST_F(FormTest, SizeAndFaceItemsAreTheTablesRows) {
+    const auto texts = [](const auto& items) {
+        QStringList list;
+        for (const auto* item : items)
+            list << item->text();
+        return list;
+    };
+    QStringList groupSizes, menuSizes, groupFaces, menuFaces;
+    for (const label::SizeStep& step : label::kSizeSteps) {
+        groupSizes << step.GroupItem();
+        if (step.inMenu) menuSizes << step.MenuItem();
+    }
+    for (const label::Face& face : label::kFaces) {
+        groupFaces << QString::fromLatin1(face.item);
+        menuFaces << face.MenuItem();
+    }
+    ASSERT_EQ(texts(form->RadioGroup2->Items()), groupSizes);
+    ASSERT_EQ(texts(form->RadioGroup1->Items()), groupFaces);
+    ASSERT_EQ(texts(form->SizeMenuItems), menuSizes);
+    ASSERT_EQ(texts(form->FaceMenuItems), menuFaces);
+    // The menu holds them and nothing written beside them.
+    EXPECT_EQ(form->Indstillinger1->actions(),
+              form->FaceMenuItems + QList<QAction*>{form->N1} + form->SizeMenuItems);
+
+    // Each item sets its row's value, the group's when its selection changes: from the last row's
+    // item to the first's and on down the rows.
+    // The group starts on the label font's row.
+    auto* sizes = form->RadioGroup2;
+    EXPECT_EQ(label::kSizeSteps[std::size_t(sizes->ItemIndex())].labelFontHeight,
+              form->Memo1->Font().Height());
+    sizes->SelectByUser(static_cast<int>(label::kSizeSteps.size()) - 1);
+    for (std::size_t i = 0; i < label::kSizeSteps.size(); ++i) {
+        sizes->SelectByUser(static_cast<int>(i));
+        EXPECT_EQ(form->Memo1->Font().Height(), label::kSizeSteps[i].labelFontHeight)
+            << groupSizes[i].toStdString();
+    }
+    qsizetype menuRow = 0;
+    for (const label::SizeStep& step : label::kSizeSteps) {
+        if (!step.inMenu) continue;
+        form->Memo1->Font().SetHeight(1);
+        form->SizeMenuItems[menuRow++]->trigger();
+        EXPECT_EQ(form->Memo1->Font().Height(), step.labelFontHeight) << step.MenuItem().toStdString();
+    }
+    for (std::size_t i = 0; i < label::kFaces.size(); ++i) {
+        platform::TFont expected;
+        expected.SetName(QStringLiteral("Courier"));
+        label::kFaces[i].set(expected);
+        form->Memo1->Font().SetName(QStringLiteral("Courier"));
+        form->FaceMenuItems[qsizetype(i)]->trigger();
+        EXPECT_EQ(form->Memo1->Font().Name(), expected.Name()) << label::kFaces[i].item;
+        form->Memo1->Font().SetName(QStringLiteral("Courier"));
+        form->RadioGroup1->SelectByUser(static_cast<int>((i + 1) % label::kFaces.size()));
+        form->RadioGroup1->SelectByUser(static_cast<int>(i));
+        EXPECT_EQ(form->Memo1->Font().Name(), expected.Name()) << label::kFaces[i].item;
+    }
+}
+
+// The design's names are names of the tables' items, and their handlers do what the items do.
+TEST_F(FormTest, DesignNamesAreTheTablesItems) {
+    const std::tuple<QAction*, void (TForm1::*)(QObject*), QString> named[] = {
+        {form->Areal1, &TForm1::Areal1Click, "&Arial"},    {form->Times1, &TForm1::Times1Click, "&Times"},
+        {form->N10pkt1, &TForm1::N10pkt1Click, "&5 pkt."}, {form->N12pkt1, &TForm1::N12pkt1Click, "&4 pkt."},
+        {form->N3pkt1, &TForm1::N3pkt1Click, "&3 pkt."},
+    };
+    for (const auto& [item, handler, caption] : named) {
+        ASSERT_NE(item, nullptr) << caption.toStdString();
+        EXPECT_EQ(item->text(), caption);
+        form->Memo1->Font().SetName(QStringLiteral("Courier"));
+        form->Memo1->Font().SetHeight(1);
+        item->trigger();
+        const QString name = form->Memo1->Font().Name();
+        const int height = form->Memo1->Font().Height();
+        EXPECT_TRUE(name != QStringLiteral("Courier") || height != 1) << caption.toStdString();
+        form->Memo1->Font().SetName(QStringLiteral("Courier"));
+        form->Memo1->Font().SetHeight(1);
+        (form.get()->*handler)(item);
+        EXPECT_EQ(form->Memo1->Font().Name(), name) << caption.toStdString();
+        EXPECT_EQ(form->Memo1->Font().Height(), height) << caption.toStdString();
+    }
 }
 
 TEST_F(FormTest, PrintButtonAndMenuItemPrintTheLabel) {
