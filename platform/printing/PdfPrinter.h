@@ -57,7 +57,6 @@ public:
     void EndDoc() override;
     void Abort() override;
     TCanvas& Canvas() override;
-    TFont& CanvasFont() override { return font_; }
     int PageWidth() const override;
     int PageHeight() const override;
 
