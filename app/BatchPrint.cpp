@@ -138,13 +138,6 @@ QPageLayout LayoutOf(const platform::CupsPaper& paper) {
     return QPageLayout(paper.PageSize(), QPageLayout::Portrait, paper.margins, QPageLayout::Millimeter);
 }
 
-// A paper Qt knows by a name of its own goes by that name, which CUPS knows too; any other by
-// the name CUPS gave it (as the window's printer names it).
-QByteArray MediaOf(const platform::CupsPaper& paper) {
-    const QPageSize size = paper.PageSize();
-    return size.id() == QPageSize::Custom ? paper.name : size.key().toUtf8();
-}
-
 // A PDF file's page: its paper with the edges Qt's PDF engine keeps when no queue gave it
 // others, as the window's printer has them on a PDF file. Asks CUPS nothing.
 QPageLayout PdfLayout(const QPageSize& size) {
@@ -198,10 +191,11 @@ std::optional<Destination> DestinationOf(const Options& options, QTextStream& er
                << destination.name << " viser køens papirer)" << Qt::endl;
         return std::nullopt;
     }
-    // A queue without a driver tells no paper of its own.
+    // The paper goes by the name the queue gave it, as the window's printer names it; a queue
+    // without a driver tells no paper of its own and gets A4 by Qt's name, which CUPS knows too.
+    destination.media = paper ? paper->name : QPageSize(QPageSize::A4).key().toUtf8();
     if (!paper) paper = platform::KnownPaper(kPdfPaper);
     destination.layout = LayoutOf(*paper);
-    destination.media = MediaOf(*paper);
     return destination;
 }
 

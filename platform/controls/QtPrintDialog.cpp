@@ -5,11 +5,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -68,6 +71,30 @@ void FixPageSetToAll(QPrintDialog& dialog) {
     }
 }
 
+// Qt's dialog enables some of its controls again whenever it brings itself up to date (another
+// queue chosen, its properties read), at moments of its own: this keeps a control disabled while
+// `disabled` holds, whatever enabled it, at once.
+class KeepDisabled : public QObject {
+public:
+    KeepDisabled(QWidget* control, std::function<bool()> disabled)
+        : QObject(control), disabled_(std::move(disabled)) {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sent last when the control's state changes, so disabling it again here is safe.
+        if (event->type() == QEvent::EnabledChange) {
+            auto* control = static_cast<QWidget*>(watched);
+            if (control->isEnabled() && disabled_()) control->setEnabled(false);
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> disabled_;
+};
+
 bool ToFile(QPrintDialog& dialog) {
     auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
     return printers &&
@@ -104,6 +131,10 @@ void QtPrintDialog::AfterShown(QPrintDialog& dialog, const QString& lastPdf) {
         if (auto* choice = dialog.findChild<QRadioButton*>(QLatin1String(name))) choice->setEnabled(false);
     if (auto* pages = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))) pages->setEnabled(false);
     FixPageSetToAll(dialog);
+    if (auto* pageSet = dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo")))
+        new KeepDisabled(pageSet, [] { return true; });
+    if (auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies")))
+        new KeepDisabled(copies, [&dialog] { return ToFile(dialog); });
     if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
         QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, [&dialog] {
             FixPageSetToAll(dialog);

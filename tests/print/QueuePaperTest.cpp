@@ -108,12 +108,14 @@ TEST(QueuePaper, TakesTheUsersLpoptions) {
     EXPECT_EQ(platform::AskCupsDefaultQueue(), QStringLiteral("vobrin-test-ipp-a5"));
     {
         platform::QtPrinter atStart;
+        atStart.Reach(); // the default queue is taken once the server has answered
         EXPECT_EQ(atStart.Device().printerName(), QStringLiteral("vobrin-test-ipp-a5"));
         EXPECT_TRUE(Near(Paper(atStart.Device().pageLayout()), QRectF(0, 0, 148, 210)));
     }
 
     keep("Default vobrin-test-letter media=A5\nDest vobrin-test-label media=A4\n");
     platform::QtPrinter kept;
+    kept.Reach();
     EXPECT_EQ(kept.Device().printerName(), QStringLiteral("vobrin-test-letter"));
     EXPECT_TRUE(Near(Paper(kept.Device().pageLayout()), QRectF(0, 0, 148, 210)));
     const platform::PreviewPrinter preview(kept);
