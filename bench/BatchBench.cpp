@@ -2,6 +2,7 @@
 // kind of sheet (bare_sheet): paired runs in turn, the order swapped every round, median wall
 // time and each program's peak memory (maximum resident set).
 // Usage: batch_bench [ROUNDS]   (7 or more; 11 by default)
+#include "ProcessTiming.h"
 #include "label/StartText.h"
 #include "platform/graphics/Windows1252.h"
 
@@ -21,41 +22,10 @@
 
 namespace {
 
-struct Run {
-    double ms;
-    double peakMB;
-};
+using Run = ProcessRun;
 
-// Starts a program with the arguments, output to /dev/null, and waits for it.
 Run Time(const std::vector<std::string>& command) {
-    std::fflush(stdout); // the child must not print what the parent has not yet written
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& part : command)
-            argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "batch_bench: %s failed\n", command[0].c_str());
-        std::exit(1);
-    }
-    return {ms, static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return RunProcess(command, "batch_bench");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // every round, files per second from the median times. Then the PDF's size per copy: 250 framed
 // one-line copies against one, (size(250) - size(1)) / 249 bytes.
 // Usage: many_labels_bench [ROUNDS]   (3 or more; 5 by default)
+#include "ProcessTiming.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -23,31 +25,7 @@ constexpr int kLabels = 100;
 
 // Runs a program with the arguments, output to /dev/null; its wall time in milliseconds.
 double Time(const std::vector<std::string>& command) {
-    std::fflush(stdout);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& part : command)
-            argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "many_labels_bench: %s failed\n", command[0].c_str());
-        std::exit(1);
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return RunProcess(command, "many_labels_bench").ms;
 }
 
 std::string Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {

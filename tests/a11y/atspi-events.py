@@ -11,30 +11,15 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-WINDOW = "Vobrinprogram ver 1.1, for Win 95/98, Tollek 2000"
-failures = []
+from atspi_common import WINDOW, check, finish, pump
+
 heard = []
 
 # The events a screen reader speaks from.
 KINDS = ("object:state-changed:focused", "object:text-changed", "object:text-caret-moved",
          "object:text-selection-changed", "object:property-change:accessible-value",
          "object:property-change:accessible-description", "object:property-change:accessible-name")
-
-
-def check(ok, what):
-    print(("ok    " if ok else "FAIL  ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        context.iteration(False)
-        time.sleep(0.01)
 
 
 def describe(node):
@@ -209,5 +194,4 @@ finally:
     except subprocess.TimeoutExpired:
         program.kill()
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()
