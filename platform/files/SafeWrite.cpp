@@ -429,7 +429,9 @@ Fault WriteInPlace(int fd, const struct stat& was, const QByteArray& bytes) {
     const bool kept = ::pread(fd, old.data(), old.size(), 0) == old.size();
     Fault fault = WriteFromStart(fd, bytes);
     if (!fault && ::ftruncate(fd, bytes.size()) != 0) fault = WriteFailed(errno);
-    if (fault && kept && !WriteFromStart(fd, old)) ::ftruncate(fd, old.size());
+    if (fault && kept && !WriteFromStart(fd, old) && ::ftruncate(fd, old.size()) != 0) {
+        // The old bytes are back but not their length: what is told is still the write's own fault.
+    }
     if (::fsync(fd) != 0 && !fault) fault = WriteFailed(errno);
     return fault;
 }
