@@ -43,6 +43,7 @@ std::vector<QRect> DrawLabelSheet(const LabelSheet& sheet) {
     placed.reserve(static_cast<std::size_t>(std::max(copies, 0)));
     for (int copy = 0; copy < copies; ++copy) {
         if (y > kColumnLimit) columnBreak();
+        canvas.BeginCopy();
         QRect extent;
         if (sheet.frameSwitch()) {
             const int bottom = y + height + kFrameBelowText;

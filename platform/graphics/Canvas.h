@@ -20,6 +20,9 @@ public:
     virtual void TextOut(int x, int y, const QString& text) = 0;
     // One-pixel solid black lines from each point to the next.
     virtual void Polyline(const std::vector<QPoint>& points) = 0;
+    // What is drawn from here on, up to the next call, is one copy of the label: a surface that
+    // writes a repeated copy once may use it, the others ignore it.
+    virtual void BeginCopy() {}
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "PageCanvas.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace platform {
 
@@ -52,6 +53,10 @@ void PageCanvas::Polyline(const std::vector<QPoint>& points) {
     drawing_.items_.push_back(PageDrawing::Lines{points});
 }
 
+void PageCanvas::BeginCopy() {
+    drawing_.copyStarts_.push_back(drawing_.items_.size());
+}
+
 void PageCanvas::Idle() {
     if (idle_) idle_();
 }
@@ -77,6 +82,87 @@ void PageDrawing::Replay(QPainter& painter) const {
         }
     }
     painter.restore();
+}
+
+QPoint PageDrawing::Origin(const Item& item) {
+    if (const auto* text = std::get_if<Text>(&item)) return {text->x, text->y};
+    const auto& points = std::get<Lines>(item).points;
+    return points.empty() ? QPoint() : points.front();
+}
+
+bool PageDrawing::SameMoved(const Item& a, const Item& b, QPoint by) {
+    const auto* ta = std::get_if<Text>(&a);
+    const auto* tb = std::get_if<Text>(&b);
+    if (ta || tb) {
+        return ta && tb && ta->x + by.x() == tb->x && ta->y + by.y() == tb->y && ta->width == tb->width &&
+               ta->font == tb->font && ta->text == tb->text;
+    }
+    const auto& pa = std::get<Lines>(a).points;
+    const auto& pb = std::get<Lines>(b).points;
+    return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end(),
+                      [by](QPoint p, QPoint q) { return p + by == q; });
+}
+
+PageDrawing::SharedCopies PageDrawing::ShareCopies() const {
+    // Each copy's item range, and the first earlier copy it repeats (or itself).
+    struct Range {
+        std::size_t begin, end, like;
+    };
+    std::vector<Range> ranges;
+    std::vector<int> repeats; // per range: how many ranges are like it
+    for (std::size_t i = 0; i < copyStarts_.size(); ++i) {
+        const std::size_t begin = copyStarts_[i];
+        const std::size_t end = i + 1 < copyStarts_.size() ? copyStarts_[i + 1] : items_.size();
+        Range range{begin, end, ranges.size()};
+        if (begin < end) {
+            for (std::size_t r = 0; r < ranges.size(); ++r) {
+                const Range& first = ranges[r];
+                if (first.like != r || first.end - first.begin != end - begin) continue;
+                const QPoint by = Origin(items_[begin]) - Origin(items_[first.begin]);
+                bool same = true;
+                for (std::size_t k = 0; same && k < end - begin; ++k)
+                    same = SameMoved(items_[first.begin + k], items_[begin + k], by);
+                if (same) {
+                    range.like = r;
+                    break;
+                }
+            }
+        }
+        ranges.push_back(range);
+        repeats.push_back(0);
+        ++repeats[range.like];
+    }
+
+    SharedCopies shared;
+    std::vector<int> copyOf(ranges.size(), -1); // per first range of a shared copy: its index
+    const auto drawing = [this](std::size_t begin, std::size_t end) {
+        PageDrawing part;
+        part.fonts_ = fonts_;
+        part.items_.assign(items_.begin() + static_cast<std::ptrdiff_t>(begin),
+                           items_.begin() + static_cast<std::ptrdiff_t>(end));
+        return part;
+    };
+    std::size_t plainFrom = 0; // the first item not yet in a part
+    const auto endPlain = [&](std::size_t upTo) {
+        if (plainFrom < upTo) {
+            shared.parts.push_back({-1, QPoint(), shared.drawings.size()});
+            shared.drawings.push_back(drawing(plainFrom, upTo));
+        }
+    };
+    for (const Range& range : ranges) {
+        if (range.begin == range.end || repeats[range.like] < 2) continue;
+        endPlain(range.begin);
+        const Range& first = ranges[range.like];
+        if (copyOf[range.like] < 0) {
+            copyOf[range.like] = static_cast<int>(shared.copies.size());
+            shared.copies.push_back(drawing(first.begin, first.end));
+        }
+        shared.parts.push_back(
+            {copyOf[range.like], Origin(items_[range.begin]) - Origin(items_[first.begin]), 0});
+        plainFrom = range.end;
+    }
+    endPlain(items_.size());
+    return shared;
 }
 
 } // namespace platform

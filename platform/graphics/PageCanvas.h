@@ -24,6 +24,22 @@ public:
     // Draws the page with the painter's origin as the drawing's origin.
     void Replay(QPainter& painter) const;
 
+    // The page as parts drawn in order: each a drawing of its own, or a shared copy placed at an
+    // offset from where that copy's drawing lies. A copy is shared when another copy on the page
+    // looks the same but for a translation; copies that differ (cut by a column break, partly
+    // off the paper) and whatever lies outside the copies are drawn as they are.
+    struct Part {
+        int copy;            // index into `copies`, or -1: `drawing` is drawn as it is
+        QPoint offset;       // of a shared copy
+        std::size_t drawing; // index into `drawings` when copy is -1
+    };
+    struct SharedCopies {
+        std::vector<PageDrawing> copies;   // each drawn once, where its first instance lies
+        std::vector<PageDrawing> drawings; // the parts drawn as they are
+        std::vector<Part> parts;
+    };
+    SharedCopies ShareCopies() const;
+
 private:
     friend class PageCanvas;
     struct Text {
@@ -34,8 +50,14 @@ private:
     struct Lines {
         std::vector<QPoint> points;
     };
+    using Item = std::variant<Text, Lines>;
     std::vector<CellFont> fonts_;
-    std::vector<std::variant<Text, Lines>> items_;
+    std::vector<Item> items_;
+    std::vector<std::size_t> copyStarts_; // the index of each copy's first item
+
+    static QPoint Origin(const Item& item);
+    // Whether b is drawn as a, moved by `by`.
+    static bool SameMoved(const Item& a, const Item& b, QPoint by);
 };
 
 class PageCanvas : public TCanvas {
@@ -53,6 +75,7 @@ public:
     int TextHeight(const QString& text) override;
     void TextOut(int x, int y, const QString& text) override;
     void Polyline(const std::vector<QPoint>& points) override;
+    void BeginCopy() override;
 
     const PageDrawing& Drawing() const { return drawing_; }
     PageDrawing TakeDrawing() { return std::move(drawing_); }

@@ -22,10 +22,14 @@ namespace platform {
 // 600-dpi one does.
 inline constexpr int kJobResolution = 600;
 
-// Pages written as one PDF, each on the paper and at the resolution given.
+// Pages written as one PDF, each on the paper and at the resolution given. A copy repeated on a
+// page is written once, as a form XObject placed at each copy's position (see
+// PageDrawing::ShareCopies); Qt draws every part and libqpdf puts the page together. `Unshared`
+// draws every copy out, as the page was recorded: the same page, larger.
 class PdfPages {
 public:
-    PdfPages(const QPageLayout& layout, int resolution);
+    enum class Copies { Shared, Unshared };
+    PdfPages(const QPageLayout& layout, int resolution, Copies copies = Copies::Shared);
     ~PdfPages();
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
@@ -36,11 +40,24 @@ public:
     QByteArray Finish();
 
 private:
+    // How a page is put together from Qt's pages: the shared copies' pages, then the parts'.
+    struct Plan {
+        int firstPage; // Qt's page the page starts at
+        int copies;
+        std::vector<PageDrawing::Part> parts;
+    };
+    void NewPage();
+    QByteArray Assemble(const QByteArray& drawn) const;
+
+    Copies share_;
+    int resolution_;
     QByteArray pdf_;
     QBuffer buffer_{&pdf_};
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
+    int drawnPages_ = 0; // Qt's pages
     int pages_ = 0;
+    std::vector<Plan> plans_; // of the pages with shared copies
 };
 
 class PdfPrinter : public TPrinter {

@@ -70,7 +70,8 @@ const Row kRows[] = {
     {"dying in the first question", Server::Dying, DyingProxy::Side::Request, 64, kBroke, kSilentLine, false},
     {"dying 1 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 1024,
      kBroke, "", false},
-    {"dying 6 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 6 * 1024,
+    // Late in the document: the label's page is some 5.4 KiB, its repeated copy written once.
+    {"dying 4 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 4 * 1024,
      kBroke, "", false},
     {"dying in the first reply", Server::Dying, DyingProxy::Side::Reply, 40, kBroke, kSilentLine, false},
 };
