@@ -1,0 +1,112 @@
+#include "PdfForms.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+namespace {
+std::string Contents(QPDFPageObjectHelper page) {
+    Pl_Buffer buffer("contents");
+    page.pipeContents(&buffer);
+    const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+    return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
+}
+
+// Adds the page's resources to `into`; a name both use must name the same thing.
+void MergeResources(QPDFObjectHandle into, QPDFObjectHandle from) {
+    for (const std::string& kind : from.getKeys()) {
+        QPDFObjectHandle entries = from.getKey(kind);
+        if (!into.hasKey(kind)) {
+            into.replaceKey(kind, entries.isDictionary() ? entries.shallowCopy() : entries);
+            continue;
+        }
+        QPDFObjectHandle target = into.getKey(kind);
+        if (!entries.isDictionary() || !target.isDictionary()) continue; // e.g. /ProcSet
+        for (const std::string& name : entries.getKeys()) {
+            QPDFObjectHandle entry = entries.getKey(name);
+            if (!target.hasKey(name)) {
+                target.replaceKey(name, entry);
+            } else if (target.getKey(name).unparse() != entry.unparse()) {
+                throw std::logic_error("two parts of a page name different resources alike: " + name);
+            }
+        }
+    }
+}
+
+// Without trailing zeros: the offsets are most of a page of shared copies.
+std::string Number(double value) {
+    std::string text = QByteArray::number(value, 'f', 6).toStdString();
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+} // namespace
+
+// Qt has drawn each shared copy and each part on a page of its own; each page with shared copies
+// becomes one page: the copies' pages become form XObjects, the parts' pages the content, in the
+// recorded order, and the copies are placed between them.
+QByteArray AssembleForms(const QByteArray& drawn, const std::vector<FormPage>& plans) {
+    QPDF pdf;
+    pdf.processMemoryFile("pages", drawn.constData(), static_cast<std::size_t>(drawn.size()));
+    QPDFPageDocumentHelper document(pdf);
+    const std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
+    for (const FormPage& plan : plans) {
+        const auto page = [&](int index) {
+            return pages.at(static_cast<std::size_t>(plan.firstPage + index));
+        };
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle forms = QPDFObjectHandle::newDictionary();
+        std::vector<std::string> names;
+        for (int c = 0; c < plan.copies; ++c) {
+            QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, Contents(page(c)));
+            QPDFObjectHandle dict = form.getDict();
+            dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            dict.replaceKey("/BBox", page(c).getMediaBox());
+            dict.replaceKey("/Resources", page(c).getAttribute("/Resources", false));
+            names.push_back("/Copy" + std::to_string(c));
+            forms.replaceKey(names.back(), form);
+        }
+        std::string content;
+        int lastPart = plan.copies - 1;
+        for (const FormPart& part : plan.parts) {
+            if (part.copy < 0) {
+                lastPart = plan.copies + part.drawing;
+                content += "q\n" + Contents(page(lastPart)) + "\nQ\n";
+                MergeResources(resources, page(lastPart).getAttribute("/Resources", false));
+            } else {
+                content += "q 1 0 0 1 " + Number(part.dx) + " " + Number(part.dy) + " cm " +
+                           names[static_cast<std::size_t>(part.copy)] + " Do Q\n";
+            }
+        }
+        MergeResources(resources, QPDFObjectHandle::parse("<< /XObject << >> >>"));
+        for (const std::string& name : names)
+            resources.getKey("/XObject").replaceKey(name, forms.getKey(name));
+
+        QPDFPageObjectHelper whole = page(0);
+        QPDFObjectHandle object = whole.getObjectHandle();
+        object.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        object.replaceKey("/Resources", resources);
+        for (int i = 1; i <= lastPart; ++i)
+            document.removePage(page(i));
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setDeterministicID(true);
+    writer.setCompressStreams(true);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.write();
+    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(written->getBuffer()),
+                      static_cast<qsizetype>(written->getSize()));
+}
+
+} // namespace platform
