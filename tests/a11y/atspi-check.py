@@ -9,7 +9,7 @@ import time
 
 import pyatspi
 
-from atspi_common import WINDOW, check, finish, pump
+from atspi_common import WINDOW, check, finish, pump, stop
 
 
 
@@ -99,10 +99,6 @@ try:
     check(focused and focused[-1][1:3] == ("spin button", "Antal vobrinter"),
           f"the spin button has the focus: {focused}")
 finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
+    stop(program)
 
 finish()

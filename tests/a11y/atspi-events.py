@@ -12,7 +12,7 @@ import time
 
 import pyatspi
 
-from atspi_common import WINDOW, check, finish, pump
+from atspi_common import WINDOW, check, finish, pump, stop
 
 heard = []
 
@@ -188,10 +188,6 @@ try:
           f"the count put into the field is told: {told!r}, field {spin.queryValue().currentValue}")
     keys("Escape")
 finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
+    stop(program)
 
 finish()

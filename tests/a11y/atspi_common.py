@@ -1,5 +1,6 @@
 """What both AT-SPI checks share: the window's title, the tally of checks, and letting the
 accessibility bus deliver its events."""
+import subprocess
 import sys
 import time
 
@@ -21,6 +22,14 @@ def pump(seconds):
     while time.monotonic() < end:
         context.iteration(False)
         time.sleep(0.01)
+
+
+def stop(program):
+    program.terminate()
+    try:
+        program.wait(10)
+    except subprocess.TimeoutExpired:
+        program.kill()
 
 
 def finish():
