@@ -19,6 +19,7 @@ packages=(
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
     twm                                            # ... and under one that does not tell its frame
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # the window as a screen reader reads it (AT-SPI)
+    orca                                           # ... and as a screen reader speaks it
     strace                                         # failing or killing a write at each step, in the tests
     acl attr e2fsprogs fuse2fs                     # ACLs, attributes, chattr; a file system without O_TMPFILE
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time

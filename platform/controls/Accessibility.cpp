@@ -14,12 +14,15 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
 
 constexpr const char* kLabelledBy = "vobrinLabelledBy";
 constexpr const char* kLabelFor = "vobrinLabelFor";
+constexpr const char* kAnnouncement = "vobrinAnnouncement";
 
 QWidget* LabelOf(const QWidget* control) {
     return control->property(kLabelledBy).value<QPointer<QWidget>>();
@@ -229,6 +232,15 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 };
 
+// A window's notification: its name is what was last announced. Qt has no announcement of its
+// own here, and a changed name or description is not spoken by a reader that is not on the
+// changed control; a notification that shows is.
+class AccessibleAnnouncement : public QAccessibleWidget {
+public:
+    explicit AccessibleAnnouncement(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+    int childCount() const override { return 0; }
+};
+
 // A tool button for a command: it says which keys run the command, as a screen
 // reader asks for them (the press action's key bindings).
 class AccessibleCommandButton : public QAccessibleWidget {
@@ -270,7 +282,11 @@ public:
 
 // Events are told to the platform as Qt makes them, but for the spin box's field: its focus,
 // caret and selection are the spin box's, and its text is the spin box's value, told by the spin
-// box. So a screen reader hears of one control, focused once.
+// box. So a screen reader hears of one control, focused once. The field's caret and selection
+// are told only while the spin box is the control last told as focused, and not when typing
+// replaced the selection: the field selects its text as the focus arrives, before the focus is
+// told, and a reader would speak that selection apart from the spin box ("5, selected") and a
+// typed digit as "selection deleted".
 QAccessible::UpdateHandler platformHandler = nullptr; // the handler before this one: Qt's own
 
 void Tell(QAccessibleEvent* event) {
@@ -284,20 +300,39 @@ TSpinEdit* SpinOfField(QObject* object) {
     return spin && spin->Edit() == object ? spin : nullptr;
 }
 
+QPointer<QObject> toldFocus; // the control a reader was last told has the focus
+bool fieldTyped = false;     // the field's text changed since its caret or selection was told
+
 void Route(QAccessibleEvent* event) {
     TSpinEdit* spin = SpinOfField(event->object());
-    if (!spin) return Tell(event);
+    if (!spin) {
+        if (event->type() == QAccessible::Focus) toldFocus = event->object();
+        return Tell(event);
+    }
+    const bool typed = std::exchange(fieldTyped, false);
     switch (event->type()) {
     case QAccessible::Focus: {
+        toldFocus = spin;
         QAccessibleEvent focused(spin, QAccessible::Focus);
         return Tell(&focused);
     }
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        fieldTyped = true;
+        return;
+    default:
+        break;
+    }
+    if (toldFocus != spin || !spin->Edit()->hasFocus()) return;
+    switch (event->type()) {
     case QAccessible::TextCaretMoved: {
         QAccessibleTextCursorEvent moved(spin,
                                          static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
         return Tell(&moved);
     }
     case QAccessible::TextSelectionChanged: {
+        if (typed) return;
         const auto* field = static_cast<QAccessibleTextSelectionEvent*>(event);
         QAccessibleTextSelectionEvent selected(spin, field->selectionStart(), field->selectionEnd());
         selected.setCursorPosition(field->cursorPosition());
@@ -315,6 +350,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new AccessibleMemo(static_cast<TMemo*>(object));
     if (className == QLatin1String("QLabel") && object->property(kLabelFor).isValid())
         return new AccessibleLabel(static_cast<QLabel*>(object));
+    if (className == QLatin1String("QWidget") && object->property(kAnnouncement).isValid())
+        return new AccessibleAnnouncement(static_cast<QWidget*>(object));
     if (className == QLatin1String("QGraphicsView") && qobject_cast<QPrintPreviewWidget*>(object->parent()))
         return new AccessiblePage(static_cast<QWidget*>(object));
     if (className == QLatin1String("QToolButton")) {
@@ -338,6 +375,28 @@ void SetLabelledBy(QWidget* control, QLabel* label) {
     // Qt made the label's interface when its text was set: it is made anew, as the label for.
     QAccessible::deleteAccessibleInterface(
         QAccessible::uniqueId(QAccessible::queryAccessibleInterface(label)));
+}
+
+void Announce(QWidget* window, const QString& text) {
+    // The notification is the main window's, not a dialog's: a reader speaks a dialog's whole
+    // content again before a notification of the dialog's own.
+    QWidget* owner = window->window();
+    while (owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    auto* announcement = owner->findChild<QWidget*>(QLatin1String(kAnnouncement), Qt::FindDirectChildrenOnly);
+    if (!announcement) {
+        InstallAccessibleControls();
+        announcement = new QWidget(owner);
+        announcement->setObjectName(QLatin1String(kAnnouncement));
+        announcement->setProperty(kAnnouncement, true);
+        announcement->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcement->setFocusPolicy(Qt::NoFocus);
+        announcement->setGeometry(0, 0, 1, 1); // paints nothing; shown so that it can show anew
+    }
+    announcement->setAccessibleName(text);
+    // A reader speaks a notification as it comes to show.
+    announcement->hide();
+    announcement->show();
 }
 
 } // namespace platform

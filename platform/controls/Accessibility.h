@@ -7,6 +7,8 @@
 //    pkt (three screen pixels each), though the font is sized in pixels.
 //  - A control named by a label that passes no focus to it is labelled by that label, and the
 //    label is the label for it.
+//  - What a command did, where no control's own text changes with it, is announced as a
+//    notification: a screen reader speaks it once, wherever the focus is.
 // The controls install this themselves when they are made.
 
 #include <QAccessible>
@@ -21,5 +23,10 @@ void InstallAccessibleControls();
 // Relates `control` to the label that names it, for a screen reader only: the label's "&" does
 // not move the focus to it.
 void SetLabelledBy(QWidget* control, QLabel* label);
+
+// Announces `text` to a screen reader as a notification of the main window that `window` (a
+// dialog, say) belongs to. Nothing shows on the screen: the window shows what was done in its
+// own controls.
+void Announce(QWidget* window, const QString& text);
 
 } // namespace platform

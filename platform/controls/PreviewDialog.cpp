@@ -38,8 +38,7 @@ QString ZoomText(const QPrintPreviewWidget* view) {
     return QStringLiteral("Zoom %1 %").arg(qRound(view->zoomFactor() * 100));
 }
 
-// A screen reader speaks a changed description of the control that has the focus: what a
-// command did is told there, once, and stays as the control's description.
+// A control's description, set only when it changes: each change is an event to a screen reader.
 void Tell(QWidget* control, const QString& text) {
     if (control->accessibleDescription() != text) control->setAccessibleDescription(text);
 }
@@ -90,20 +89,23 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         fit->setCheckable(true);
         fits->addAction(fit);
     }
-    // The zoom shows on the buttons and is told as the page's description, and as the zoom
-    // buttons', which have the focus when they are pressed.
-    const auto showZoomMode = [view, tools, pageArea, fitWidth, fitPage] {
+    // The zoom shows on the buttons and is the page's description, and the zoom buttons'; a zoom
+    // command announces the new zoom.
+    QDialog* window = dialog.get();
+    const auto showZoomMode = [view, tools, pageArea, fitWidth, fitPage, window](bool announce) {
         fitWidth->setChecked(view->zoomMode() == QPrintPreviewWidget::FitToWidth);
         fitPage->setChecked(view->zoomMode() == QPrintPreviewWidget::FitInView);
         const QString zoom = ZoomText(view);
+        if (pageArea->accessibleDescription() == zoom) return;
         Tell(pageArea, zoom);
         for (QAction* action : tools->actions())
             Tell(tools->widgetForAction(action), zoom);
+        if (announce) Announce(window, zoom);
     };
-    QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, showZoomMode);
+    QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, [=] { showZoomMode(false); });
     for (QAction* action : tools->actions())
-        QObject::connect(action, &QAction::triggered, view, showZoomMode);
-    showZoomMode();
+        QObject::connect(action, &QAction::triggered, view, [=] { showZoomMode(true); });
+    showZoomMode(false);
 
     auto* fit = new QLabel(text.fit, dialog.get());
     fit->setObjectName(QStringLiteral("fit"));
@@ -131,8 +133,7 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
             capacity->setText(filled.capacity);
             fillPage->setEnabled(filled.canFill);
             view->updatePreview();
-            // The new count, told where the focus is: on the button, or where a key left it.
-            Tell(QApplication::focusWidget() ? QApplication::focusWidget() : fillPage, filled.fit);
+            Announce(window, filled.fit); // the new count, wherever the focus is
         });
     });
     buttons->addButton(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));

@@ -19,7 +19,8 @@ heard = []
 # The events a screen reader speaks from.
 KINDS = ("object:state-changed:focused", "object:text-changed", "object:text-caret-moved",
          "object:text-selection-changed", "object:property-change:accessible-value",
-         "object:property-change:accessible-description", "object:property-change:accessible-name")
+         "object:property-change:accessible-description", "object:property-change:accessible-name",
+         "object:state-changed:showing")
 
 
 def describe(node):
@@ -156,9 +157,11 @@ try:
     check(focused[-1:] and focused[-1][1:3] == ("image", "Side"), f"the focus starts on the page: {focused}")
     zoom = page.description
     check(zoom.startswith("Zoom ") and zoom.endswith(" %"), f"the page tells its zoom: {zoom!r}")
-    row("Zoom in from the page", ["ctrl+plus"],
-        [("object:property-change:accessible-description", "image", "Side", None, None)])
+    events = row("Zoom in from the page", ["ctrl+plus"],
+                 [("object:property-change:accessible-description", "image", "Side", None, None)])
     check(page.description != zoom, f"the zoom told is the new one: {zoom!r} -> {page.description!r}")
+    told = [e[2] for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification" and e[3] == 1]
+    check(told == [page.description], f"the new zoom is announced once: {told}")
 
     tools = [find(dialog, pyatspi.ROLE_PUSH_BUTTON, n) or find(dialog, pyatspi.ROLE_TOGGLE_BUTTON, n)
              for n in ("Tilpas bredde", "Tilpas side", "Zoom ind", "Zoom ud")]
@@ -179,13 +182,13 @@ try:
     check(order[-1] == "Side" and order[0] == "Udskriv" and order[1] == "Fyld siden" and order[-5:-1] == names,
           f"Tab goes print, fill, close, the zoom buttons, the page: {order}")
 
-    # "Fyld siden" from its button: the new count is told where the focus is.
+    # "Fyld siden" from its button: the new count is announced.
     keys("Tab", "Tab")
-    events = row("Fill the page", ["space"],
-                 [("object:property-change:accessible-description", "push button", "Fyld siden", None, None)])
-    told = spin_told = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Fyld siden").description
-    check(str(int(spin.queryValue().currentValue)) in told,
-          f"the count put into the field is told: {told!r}, field {spin.queryValue().currentValue}")
+    events = row("Fill the page", ["space"], [])
+    told = [e for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification" and e[3] == 1]
+    count = str(int(spin.queryValue().currentValue))
+    check(len(told) == 1 and f"Alle {count} vobrinter" in told[0][2],
+          f"the count put into the field is announced once: {told}, field {count}")
     keys("Escape")
 finally:
     stop(program)

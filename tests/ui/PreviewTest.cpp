@@ -275,8 +275,8 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
 }
 
 // What a screen reader learns of the preview: the page is "Side", a picture, with its zoom as
-// its description, told anew at each zoom; the zoom buttons name their keys; "Fyld siden" tells
-// the new count on the control that has the focus.
+// its description; a new zoom and the count "Fyld siden" put in are announced, as a
+// notification of the main window's; the zoom buttons name their keys.
 TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
     form->Memo1->SetText(QStringLiteral("Solbær"));
     preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
@@ -294,9 +294,19 @@ TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
         const auto zoom = [&] { return QStringLiteral("Zoom %1 %").arg(qRound(view->zoomFactor() * 100)); };
         EXPECT_EQ(pageView->text(QAccessible::Description), zoom());
         const QString fitted = zoom();
+        const auto announced = [&]() -> QString {
+            auto* notification = form->findChild<QWidget*>(QStringLiteral("vobrinAnnouncement"));
+            if (!notification) return {};
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(notification);
+            EXPECT_EQ(told->role(), QAccessible::Notification);
+            EXPECT_TRUE(notification->isVisibleTo(form.get()));
+            return told->text(QAccessible::Name);
+        };
+        EXPECT_EQ(announced(), QString()); // the zoom it opens with is the page's, read with it
         QTest::keyClick(focus, Qt::Key_Plus, Qt::ControlModifier);
         EXPECT_NE(zoom(), fitted);
         EXPECT_EQ(pageView->text(QAccessible::Description), zoom());
+        EXPECT_EQ(announced(), zoom());
 
         QToolBar* tools = dialog->findChild<QToolBar*>();
         for (const char* name : {"fit-page", "zoom-in", "zoom-out"}) {
@@ -316,8 +326,7 @@ TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
         auto* fillButton = dialog->findChild<QPushButton*>(QStringLiteral("fill"));
         fillButton->setFocus(Qt::TabFocusReason);
         QTest::keyClick(fillButton, Qt::Key_Space);
-        const QString told =
-            QAccessible::queryAccessibleInterface(fillButton)->text(QAccessible::Description);
+        const QString told = announced();
         EXPECT_TRUE(told.contains(form->SpinEdit1->Text())) << told.toStdString();
         EXPECT_EQ(told, dialog->findChild<QLabel*>(QStringLiteral("fit"))->text());
     };

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""What Orca says while the keyboard task is done in the real window: start, set the count,
+preview, zoom, fill the page, print, quit. Orca runs on the test's own buses and display, with
+settings of the test's own: its speech goes to a log (orca_speech_log.py), read step by step.
+A step fails when a thing it must say is missing or said more than once, when it says a thing
+it must not, or when it says nothing. Run by run-atspi.sh, on a display and buses of the
+test's own. VOBRIN_ORCA_DEBUG=FILE keeps Orca's own debug log."""
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+from atspi_common import WINDOW, check, finish, pump, stop
+
+speech_log = os.path.join(os.environ["HOME"], "speech.log")
+
+
+class Speech:
+    """What Orca has said since the last look, a line per utterance."""
+
+    def __init__(self):
+        self.offset = 0
+
+    def said(self):
+        if not os.path.exists(speech_log):
+            return []
+        with open(speech_log, encoding="utf-8") as f:
+            f.seek(self.offset)
+            text = f.read()
+            self.offset = f.tell()
+        return text.splitlines()
+
+
+speech = Speech()
+
+
+def settle(quiet=1.5, within=15):
+    """Waits until Orca has said nothing new for `quiet` seconds; returns what it said."""
+    lines = []
+    end = time.monotonic() + within
+    last = time.monotonic()
+    while time.monotonic() < end:
+        pump(0.2)
+        new = speech.said()
+        if new:
+            lines += new
+            last = time.monotonic()
+        elif time.monotonic() - last >= quiet:
+            break
+    return lines
+
+
+def press(key):
+    """Types `key`, a chord's modifiers held down apart: Orca sees each key before the program
+    does, and a chord typed at once can reach the program as its keys one by one."""
+    *modifiers, last = key.split("+")
+    for modifier in modifiers:
+        subprocess.run(["xdotool", "keydown", modifier], check=True)
+        pump(0.2)
+    subprocess.run(["xdotool", "key", last], check=True)
+    pump(0.2)
+    for modifier in reversed(modifiers):
+        subprocess.run(["xdotool", "keyup", modifier], check=True)
+    pump(0.3)
+
+
+def step(what, keys, expect, forbid=()):
+    """Types `keys`; each pattern in `expect` must match exactly one spoken line, none in
+    `forbid` any, and something must be said."""
+    speech.said()
+    for key in keys:
+        press(key)
+    lines = settle()
+    print(f"{what}: {' '.join(keys) or '(no keys)'}")
+    for line in lines:
+        print(f"    {line!r}")
+    check(bool(lines), f"{what}: something is said")
+    for pattern in expect:
+        hits = [line for line in lines if re.search(pattern, line)]
+        check(len(hits) == 1, f"{what}: {pattern!r} said once ({len(hits)})")
+    for pattern in forbid:
+        hits = [line for line in lines if re.search(pattern, line)]
+        check(not hits, f"{what}: {pattern!r} not said ({hits})")
+    return lines
+
+
+# Orca's settings of the test's own: speech to the log only, no braille display to look for.
+prefs = os.path.join(os.environ["HOME"], "orca")
+os.makedirs(prefs)
+with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+    json.dump({"general": {}, "pronunciations": {}, "keybindings": {},
+               "profiles": {"default": {"profile": ["Default", "default"], "enableBraille": False, "enableKeyEcho": False,
+                                        "speechServerFactory": "orca_speech_log",
+                                        "speechFactoryModules": ["orca_speech_log"]}}}, f)
+os.environ["PYTHONPATH"] = os.path.dirname(os.path.abspath(__file__))
+os.environ["VOBRIN_SPEECH_LOG"] = speech_log
+debug = ["--debug-file", os.environ["VOBRIN_ORCA_DEBUG"]] if os.environ.get("VOBRIN_ORCA_DEBUG") else []
+orca = subprocess.Popen(["orca", "--user-prefs", prefs] + debug, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+program = None
+try:
+    end = time.monotonic() + 30
+    while not speech.said():  # "Screen reader on."
+        if time.monotonic() > end:
+            sys.exit("Orca did not start within 30 s")
+        pump(0.2)
+    # No print server: the print dialog offers the PDF file, written in the test's home. Leaks
+    # are not looked for here: Qt's bridge holds each key until the reader has seen it, and
+    # never frees one it holds for a window that has gone as the program ends.
+    home = os.environ["HOME"]
+    environment = dict(os.environ, CUPS_SERVER=os.path.join(home, "no-cups"),
+                       ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+    program = subprocess.Popen([os.path.abspath(sys.argv[1])] + sys.argv[2:], cwd=home, env=environment)
+    lines = []
+    end = time.monotonic() + 30
+    while not any(line.startswith("Hent standard push button") for line in lines) and time.monotonic() < end:
+        lines += settle()
+    print("Start:")
+    for line in lines:
+        print(f"    {line!r}")
+    check([line for line in lines if line.startswith(WINDOW)] == [WINDOW + " frame."], "Start: the window is named once")
+    check([line for line in lines if "push button" in line] == ["Hent standard push button."],
+          "Start: the focused button is named once")
+
+    # The count: Tab to it, type 12 over the selected 5, step up.
+    step("Tab into the editor", ["Tab"], [r"^Skriv din vobrin her text\.$"])
+    step("Tab onto the size", ["Tab"], [r"^4 pkt\.$"])
+    step("Tab onto the count", ["Tab"], [r"^Antal vobrinter 5 spin button\.$"],
+         forbid=[r"^5$", r"^selected$", r"^text$"])
+    step("Type 1 over the selected 5", ["1"], [r"^1$"], forbid=[r"[Ss]election", r"^5"])
+    step("Type 2", ["2"], [r"^12$"], forbid=[r"[Ss]election"])
+    step("Step up", ["Up"], [r"^13$"])
+
+    # The preview: Alt+F, V. The focus starts on the page, which tells its zoom.
+    step("Open the file menu", ["alt+f"], [r"^Ny standard\.$"])
+    step("Preview", ["v"], [r"^Forhåndsvis udskrift dialog", r"^Side image\.$", r"^Zoom \d+ %$"])
+    step("Zoom in", ["ctrl+plus"], [r"^notification Zoom \d+ %$"], forbid=[r"dialog", r"Side"])
+    step("Tab onto print", ["Tab"], [r"^Udskriv push button\.$"])
+    step("Tab onto fill the page", ["Tab"], [r"^Fyld siden push button\.$"])
+    step("Fill the page", ["space"], [r"^notification Alle (\d+) vobrinter er på siden\.$"], forbid=[r"dialog"])
+
+    # Print from the preview to the PDF file the print dialog offers.
+    step("Back onto print", ["shift+Tab"], [r"^Udskriv push button\.$"])
+    step("Print", ["Return"], [r"^Udskriv dialog\.$"])
+    step("Print to the file", ["Return"], [r"^" + re.escape(WINDOW) + r" frame\.$", r"^Antal vobrinter \d+ spin button\.$"],
+         forbid=[r"not valid", r"[Ff]ejl"])
+    printed = [name for name in os.listdir(home) if name.endswith(".pdf")]
+    check(len(printed) == 1, f"the label sheet was printed to a PDF file: {printed}")
+
+    # Quit: Alt+F, E. The window goes; the program ends with 0.
+    step("Open the file menu", ["alt+f"], [r"^Ny standard\.$"])
+    press("e")
+    try:
+        code = program.wait(15)
+    except subprocess.TimeoutExpired:
+        code = None
+    check(code == 0, f"Quit: the program ends with 0 ({code})")
+finally:
+    if program is not None and program.poll() is None:
+        stop(program)
+    stop(orca)
+
+finish()
