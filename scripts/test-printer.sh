@@ -39,19 +39,22 @@ fi
 socket=$folder/cups.sock
 export CUPS_SERVER=$socket
 
-stop_pid() {
-    local pid
-    pid=$(cat "$1")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-}
-
+# The scheduler and the peers are asked to end all at once, given 5 s in all, then killed.
 stop() {
-    [ -f "$folder/cupsd.pid" ] && stop_pid "$folder/cupsd.pid"
-    for pidfile in "$folder"/peers/*.pid; do
-        [ -f "$pidfile" ] && stop_pid "$pidfile"
+    local pids=() pidfile
+    for pidfile in "$folder/cupsd.pid" "$folder"/peers/*.pid; do
+        [ -f "$pidfile" ] && pids+=("$(cat "$pidfile")")
     done
+    if ((${#pids[@]})); then
+        kill "${pids[@]}" 2>/dev/null || true
+        for _ in $(seq 50); do
+            local alive=0 pid
+            for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+            ((alive)) || break
+            sleep 0.1
+        done
+        kill -9 "${pids[@]}" 2>/dev/null || true
+    fi
     rm -rf "$folder"
 }
 
