@@ -283,10 +283,10 @@ public:
 // Events are told to the platform as Qt makes them, but for the spin box's field: its focus,
 // caret and selection are the spin box's, and its text is the spin box's value, told by the spin
 // box. So a screen reader hears of one control, focused once. The field's caret and selection
-// are told only while the spin box is the control last told as focused, and not when typing
-// replaced the selection: the field selects its text as the focus arrives, before the focus is
-// told, and a reader would speak that selection apart from the spin box ("5, selected") and a
-// typed digit as "selection deleted".
+// are told only while the spin box is the control last told as focused, and a selection that
+// typing replaced is not told as gone: the field selects its text as the focus arrives, before
+// the focus is told, and a reader would speak that selection apart from the spin box ("5,
+// selected"), and a typed digit as "selection deleted".
 QAccessible::UpdateHandler platformHandler = nullptr; // the handler before this one: Qt's own
 
 void Tell(QAccessibleEvent* event) {
@@ -301,12 +301,17 @@ TSpinEdit* SpinOfField(QObject* object) {
 }
 
 QPointer<QObject> toldFocus; // the control a reader was last told has the focus
-bool fieldTyped = false;     // the field's text changed since its caret or selection was told
+bool fieldTyped = false;     // the field's text was typed over since its caret or selection was told
+
+// A menu title the pointer passes over is told as focused, though the focus stays where it was.
+bool HasFocus(QObject* object) {
+    return object && object->isWidgetType() && static_cast<QWidget*>(object)->hasFocus();
+}
 
 void Route(QAccessibleEvent* event) {
     TSpinEdit* spin = SpinOfField(event->object());
     if (!spin) {
-        if (event->type() == QAccessible::Focus) toldFocus = event->object();
+        if (event->type() == QAccessible::Focus && HasFocus(event->object())) toldFocus = event->object();
         return Tell(event);
     }
     const bool typed = std::exchange(fieldTyped, false);
@@ -318,7 +323,6 @@ void Route(QAccessibleEvent* event) {
     }
     case QAccessible::TextInserted:
     case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
         fieldTyped = true;
         return;
     default:
@@ -332,8 +336,8 @@ void Route(QAccessibleEvent* event) {
         return Tell(&moved);
     }
     case QAccessible::TextSelectionChanged: {
-        if (typed) return;
         const auto* field = static_cast<QAccessibleTextSelectionEvent*>(event);
+        if (typed && field->selectionStart() == field->selectionEnd()) return; // typed over
         QAccessibleTextSelectionEvent selected(spin, field->selectionStart(), field->selectionEnd());
         selected.setCursorPosition(field->cursorPosition());
         return Tell(&selected);

@@ -90,22 +90,24 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         fits->addAction(fit);
     }
     // The zoom shows on the buttons and is the page's description, and the zoom buttons'; a zoom
-    // command announces the new zoom.
+    // command announces the zoom it leaves.
     QDialog* window = dialog.get();
-    const auto showZoomMode = [view, tools, pageArea, fitWidth, fitPage, window](bool announce) {
+    const auto showZoomMode = [view, tools, pageArea, fitWidth, fitPage] {
         fitWidth->setChecked(view->zoomMode() == QPrintPreviewWidget::FitToWidth);
         fitPage->setChecked(view->zoomMode() == QPrintPreviewWidget::FitInView);
         const QString zoom = ZoomText(view);
-        if (pageArea->accessibleDescription() == zoom) return;
         Tell(pageArea, zoom);
         for (QAction* action : tools->actions())
             Tell(tools->widgetForAction(action), zoom);
-        if (announce) Announce(window, zoom);
     };
-    QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, [=] { showZoomMode(false); });
-    for (QAction* action : tools->actions())
-        QObject::connect(action, &QAction::triggered, view, [=] { showZoomMode(true); });
-    showZoomMode(false);
+    QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, showZoomMode);
+    for (QAction* action : tools->actions()) {
+        QObject::connect(action, &QAction::triggered, view, [=] {
+            showZoomMode();
+            Announce(window, ZoomText(view));
+        });
+    }
+    showZoomMode();
 
     auto* fit = new QLabel(text.fit, dialog.get());
     fit->setObjectName(QStringLiteral("fit"));

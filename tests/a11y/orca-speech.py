@@ -37,17 +37,18 @@ speech = Speech()
 
 
 def settle(quiet=1.5, within=15):
-    """Waits until Orca has said nothing new for `quiet` seconds; returns what it said."""
+    """Waits up to `within` seconds for Orca to speak, then until it has said nothing new for
+    `quiet` seconds; returns what it said."""
     lines = []
     end = time.monotonic() + within
-    last = time.monotonic()
+    last = None
     while time.monotonic() < end:
         pump(0.2)
         new = speech.said()
         if new:
             lines += new
             last = time.monotonic()
-        elif time.monotonic() - last >= quiet:
+        elif last is not None and time.monotonic() - last >= quiet:
             break
     return lines
 
@@ -131,6 +132,7 @@ try:
     step("Type 1 over the selected 5", ["1"], [r"^1$"], forbid=[r"[Ss]election", r"^5"])
     step("Type 2", ["2"], [r"^12$"], forbid=[r"[Ss]election"])
     step("Step up", ["Up"], [r"^13$"])
+    step("Select the count", ["shift+Home"], [r"selected"])
 
     # The preview: Alt+F, V. The focus starts on the page, which tells its zoom.
     step("Open the file menu", ["alt+f"], [r"^Ny standard\.$"])

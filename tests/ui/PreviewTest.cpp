@@ -307,6 +307,9 @@ TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
         EXPECT_NE(zoom(), fitted);
         EXPECT_EQ(pageView->text(QAccessible::Description), zoom());
         EXPECT_EQ(announced(), zoom());
+        QTest::keyClick(focus, Qt::Key_0, Qt::ControlModifier); // back to the whole page
+        EXPECT_EQ(zoom(), fitted);
+        EXPECT_EQ(announced(), fitted);
 
         QToolBar* tools = dialog->findChild<QToolBar*>();
         for (const char* name : {"fit-page", "zoom-in", "zoom-out"}) {
