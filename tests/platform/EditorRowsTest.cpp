@@ -3,6 +3,7 @@
 #include "platform/graphics/EditorRows.h"
 #include "platform/controls/Memo.h"
 #include "platform/graphics/Exceptions.h"
+#include "support/EditorTexts.h"
 #include "support/Failures.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,7 @@ const struct {
     const char* name;
     QString text;
 } kTexts[] = {
-    {"nine lines of words", QString::fromUtf8("Denne tekst har ni linjer af ord, og de fleste \r\n"
-                                              "af dem er omtrent lige så brede som editoren, \r\n"
-                                              "så de brydes om ved kanten, når skriften bliver \r\n"
-                                              "større, og samles igen, når skriften bliver \r\n"
-                                              "mindre. Teksten selv ændres aldrig af det, for \r\n"
-                                              "brudene findes kun på skærmen og aldrig i den \r\n"
-                                              "tekst, der gemmes. Hver linje slutter med et \r\n"
-                                              "linjeskift, også den sidste, så tekstens sidste \r\n"
-                                              "tomme linje ikke tælles med.\r\n")},
+    {"nine lines of words", kNineLines},
     {"empty", QString()},
     {"empty lines", QStringLiteral("\r\n\r\nEt\r\n\r\n")},
     {"one unbroken word wider than the editor", QString(300, QLatin1Char('w'))},

@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 class PreviewTest : public FormTest {
@@ -24,6 +26,20 @@ protected:
         form->PreviewDialog1 = std::move(dialog);
     }
     ScriptedPreviewDialog* preview;
+
+    // The next preview shows the real dialog, active, and runs `use` on it and its page view.
+    void OnRealPreview(std::function<void(QDialog* dialog, QPrintPreviewWidget* view)> use) {
+        preview->onExecute = [this, use](platform::PreviewPrinter& page, const platform::PreviewText& text,
+                                         const platform::FillPage& fill) {
+            const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, form.get());
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
+            ASSERT_NE(view, nullptr);
+            use(dialog.get(), view);
+        };
+    }
 };
 
 // The item follows "Udskriv" and has a key of its own in its menu.
@@ -213,14 +229,7 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
 // and Ctrl+0 work wherever the focus is, and fit width and fit page show which is in force.
 TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
     form->Memo1->SetText(QStringLiteral("Solbær"));
-    preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
-                             const platform::FillPage& fill) {
-        const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, form.get());
-        dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-        auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
-        ASSERT_NE(view, nullptr);
+    OnRealPreview([&](QDialog* dialog, QPrintPreviewWidget* view) {
         QAction* fitWidth = dialog->findChild<QAction*>(QStringLiteral("fit-width"));
         QAction* fitPage = dialog->findChild<QAction*>(QStringLiteral("fit-page"));
         ASSERT_TRUE(fitWidth && fitPage);
@@ -268,7 +277,7 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
         EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitToWidth);
         EXPECT_TRUE(fitWidth->isChecked());
         EXPECT_FALSE(fitPage->isChecked());
-    };
+    });
     form->PrintPreview1->trigger();
     EXPECT_EQ(preview->calls, 1);
     EXPECT_EQ(errors, QStringList());
@@ -279,13 +288,7 @@ TEST_F(PreviewTest, ZoomsFromTheKeyboard) {
 // notification of the main window's; the zoom buttons name their keys.
 TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
     form->Memo1->SetText(QStringLiteral("Solbær"));
-    preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
-                             const platform::FillPage& fill) {
-        const auto dialog = platform::QtPreviewDialog::Make(page, text, fill, form.get());
-        dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-        auto* view = dialog->findChild<QPrintPreviewWidget*>(QStringLiteral("page"));
+    OnRealPreview([&](QDialog* dialog, QPrintPreviewWidget* view) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && view->isAncestorOf(focus));
         QAccessibleInterface* pageView = QAccessible::queryAccessibleInterface(focus);
@@ -332,7 +335,7 @@ TEST_F(PreviewTest, TellsAScreenReaderThePageItsZoomAndTheFilledCount) {
         const QString told = announced();
         EXPECT_TRUE(told.contains(form->SpinEdit1->Text())) << told.toStdString();
         EXPECT_EQ(told, dialog->findChild<QLabel*>(QStringLiteral("fit"))->text());
-    };
+    });
     form->PrintPreview1->trigger();
     EXPECT_EQ(preview->calls, 1);
     EXPECT_EQ(errors, QStringList());
