@@ -39,7 +39,7 @@ QString ZoomText(const QPrintPreviewWidget* view) {
 }
 
 // A control's description, set only when it changes: each change is an event to a screen reader.
-void Tell(QWidget* control, const QString& text) {
+void Describe(QWidget* control, const QString& text) {
     if (control->accessibleDescription() != text) control->setAccessibleDescription(text);
 }
 } // namespace
@@ -96,9 +96,9 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         fitWidth->setChecked(view->zoomMode() == QPrintPreviewWidget::FitToWidth);
         fitPage->setChecked(view->zoomMode() == QPrintPreviewWidget::FitInView);
         const QString zoom = ZoomText(view);
-        Tell(pageArea, zoom);
+        Describe(pageArea, zoom);
         for (QAction* action : tools->actions())
-            Tell(tools->widgetForAction(action), zoom);
+            Describe(tools->widgetForAction(action), zoom);
     };
     QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, showZoomMode);
     for (QAction* action : tools->actions()) {

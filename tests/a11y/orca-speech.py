@@ -67,6 +67,12 @@ def press(key):
     pump(0.3)
 
 
+def report(what, lines):
+    print(f"{what}:")
+    for line in lines:
+        print(f"    {line!r}")
+
+
 def step(what, keys, expect, forbid=()):
     """Types `keys`; each pattern in `expect` must match exactly one spoken line, none in
     `forbid` any, and something must be said."""
@@ -74,9 +80,7 @@ def step(what, keys, expect, forbid=()):
     for key in keys:
         press(key)
     lines = settle()
-    print(f"{what}: {' '.join(keys) or '(no keys)'}")
-    for line in lines:
-        print(f"    {line!r}")
+    report(f"{what}, {' '.join(keys)}", lines)
     check(bool(lines), f"{what}: something is said")
     for pattern in expect:
         hits = [line for line in lines if re.search(pattern, line)]
@@ -84,7 +88,6 @@ def step(what, keys, expect, forbid=()):
     for pattern in forbid:
         hits = [line for line in lines if re.search(pattern, line)]
         check(not hits, f"{what}: {pattern!r} not said ({hits})")
-    return lines
 
 
 # Orca's settings of the test's own: speech to the log only, no braille display to look for.
@@ -117,9 +120,7 @@ try:
     end = time.monotonic() + 30
     while not any(line.startswith("Hent standard push button") for line in lines) and time.monotonic() < end:
         lines += settle()
-    print("Start:")
-    for line in lines:
-        print(f"    {line!r}")
+    report("Start", lines)
     check([line for line in lines if line.startswith(WINDOW)] == [WINDOW + " frame."], "Start: the window is named once")
     check([line for line in lines if "push button" in line] == ["Hent standard push button."],
           "Start: the focused button is named once")
