@@ -41,7 +41,10 @@ TEST(UnderAWindowManager, TheWholeWindowIsPaintedAfterADialogCloses) {
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QTest::qWait(500); // framed and placed
+    // Framed and placed: the window manager's frame can come well after the window is active
+    // on a busy machine.
+    QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(645, 459); }, 10000);
+    QTest::qWait(300);
     const QImage before = OnScreen(form);
     ASSERT_EQ(before.size(), QSize(645, 459));
 
