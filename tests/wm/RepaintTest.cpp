@@ -41,9 +41,14 @@ TEST(UnderAWindowManager, TheWholeWindowIsPaintedAfterADialogCloses) {
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    // Framed and placed: the window manager's frame can come well after the window is active
-    // on a busy machine.
-    QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(645, 459); }, 10000);
+    // Framed and placed: the window manager's frame can come well after the window is active on
+    // a busy machine, and the window then fits itself into 645 x 459 with it.
+    const bool framed = QTest::qWaitFor(
+        [&] {
+            return form.frameGeometry() != form.geometry() && form.frameGeometry().size() == QSize(645, 459);
+        },
+        10000);
+    ASSERT_TRUE(framed) << "frame " << form.frameGeometry().width() << "x" << form.frameGeometry().height();
     QTest::qWait(300);
     const QImage before = OnScreen(form);
     ASSERT_EQ(before.size(), QSize(645, 459));
