@@ -3,7 +3,9 @@
 #include "print/LabelSheetLayout.h"
 #include "support/RecordingCanvas.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 using platform::TStringList;
 
@@ -82,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 204 wide: the frame's right edge at x = 204 is off, the text (up to 199) on.
         FitCase{"204 wide", {204, 7016}, 33, 4, 1, true, 0},
         FitCase{"204 wide", {204, 7016}, 33, 4, 1, false, 1},
-        FitCase{"205 wide", {205, 7016}, 33, 4, 1, true, 1}));
+        FitCase{"205 wide", {205, 7016}, 33, 4, 1, true, 1}),
+    [](const ::testing::TestParamInfo<FitCase>& info) {
+        std::string name = std::string(info.param.paper) + "_" + std::to_string(info.param.copies) +
+                           (info.param.frames ? "_framed" : "");
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 TEST(FitSentence, SaysHowManyCopiesAreOnThePage) {
     const struct {

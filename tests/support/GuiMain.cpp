@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     platform::RecordHandedOverDescriptors(); // as the programs do: the caller's descriptors
-    const TestHome home;
+    const TestHome home(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     platform::RecordHandedOverDescriptors(); // as the programs do: the caller's descriptors
-    const TestHome home;
+    const TestHome home(argc, argv);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -13,16 +13,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// The jobs on `queue`, as lpstat lists them ("queue-12 root 1024 ...").
+// This test process's jobs on `queue`, as lpstat lists them ("queue-12 vobrin-test-4711 1024 ...").
+// Every test process prints as a CUPS user of its own (support/TestHome.h), so the jobs of tests
+// running beside it on the same queue are never counted.
 inline QStringList JobsOn(const QString& queue) {
     QProcess lpstat;
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
     lpstat.waitForFinished();
-    return QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString user = QString::fromUtf8(cupsUser());
+    QStringList own;
+    for (const QString& job :
+         QString::fromUtf8(lpstat.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (job.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty) == user) own << job;
+    return own;
 }
 
+// Cancels this test process's jobs on `queue`, and only those.
 inline void CancelJobsOn(const QString& queue) {
-    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+    QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("-u"), QString::fromUtf8(cupsUser()), queue});
 }
 
 // The file a job, as lpstat lists it, was sent as, in the test server's spool folder.

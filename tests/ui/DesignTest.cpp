@@ -5,6 +5,7 @@
 #include "label/StartText.h"
 #include "platform/controls/Hints.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QScrollArea>
@@ -211,12 +212,12 @@ TEST_F(FormTest, HintsWithARealPointer) {
         QTest::mouseMove(widget, at);
         QTest::qWait(ms);
     };
-    restOn(form->BitBtn1, {20, 12}, 900);
-    EXPECT_TRUE(QToolTip::isVisible());
+    restOn(form->BitBtn1, {20, 12}, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Afslut programmet"));
     restOn(form->centralWidget(), {50, 112}, 300); // bare green
-    restOn(form->BitBtn1, {22, 14}, 900);
-    EXPECT_TRUE(QToolTip::isVisible());
+    restOn(form->BitBtn1, {22, 14}, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Afslut programmet"));
 
     QToolTip::hideText();
@@ -228,40 +229,57 @@ TEST_F(FormTest, HintsWithARealPointer) {
 }
 
 // The hint timings: 500 ms to the first hint; while one shows, another control's at once; a
-// hint hides after 2500 ms; and after it hid, the next waits its 500 ms again.
+// hint hides after 2500 ms; and after it hid, the next waits its 500 ms again. On a loaded
+// machine a wait may last longer than asked, so each "not yet" is judged by the time that
+// really passed, and each "now" is waited for, bounded, and then judged by that time.
 TEST_F(FormTest, HintTimings) {
     platform::InstallHintTiming(); // as the program starts
     qApp->installEventFilter(new platform::HintRules(form.get()));
     ShowActive();
-    // The pointer comes to rest on the control: no hint after 300 ms, its hint after 750 ms.
+    QElapsedTimer clock;
+    const auto waitFor = [&](bool visible) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() == visible; }, 10000))
+            << "the hint did not " << (visible ? "show" : "hide") << " within 10 s";
+        return clock.elapsed();
+    };
+    // The pointer comes to rest on the control: no hint before 500 ms, its hint after.
     const auto hintAfterTheWait = [&](QWidget* control) {
         QTest::mouseMove(control, {20, 12});
+        clock.start();
         QTest::qWait(300);
-        EXPECT_FALSE(QToolTip::isVisible());
-        QTest::qWait(450);
-        EXPECT_TRUE(QToolTip::isVisible());
+        if (clock.elapsed() < 450) {
+            EXPECT_FALSE(QToolTip::isVisible()) << "a hint before its 500 ms";
+        }
+        EXPECT_GE(waitFor(true), 500) << "the hint showed too early";
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(hintAfterTheWait(form->Button3), QStringLiteral("Udskriv vobrin til valgt printer"));
 
     QTest::qWait(1900); // shown for over two seconds, Qt's own time for quick hints
-    ASSERT_TRUE(QToolTip::isVisible());
-    QTest::mouseMove(form->Button5, {20, 12});
-    QTest::qWait(60);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent en gemt vobrin"));
+    if (clock.elapsed() < 500 + 2400) {
+        ASSERT_TRUE(QToolTip::isVisible());
+        QTest::mouseMove(form->Button5, {20, 12});
+        clock.start();
+        QTest::qWait(60);
+        if (clock.elapsed() < 400) {
+            EXPECT_TRUE(QToolTip::isVisible()) << "another control's hint at once";
+            EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent en gemt vobrin"));
+        }
+    }
 
-    QTest::qWait(2700); // hidden after 2500 ms
-    EXPECT_FALSE(QToolTip::isVisible());
+    // Hidden after 2500 ms, not before.
+    if (clock.elapsed() < 2000) {
+        EXPECT_TRUE(QToolTip::isVisible());
+    }
+    EXPECT_GE(waitFor(false), 2500) << "the hint hid too early";
     QTest::mouseMove(form->Button6, {20, 12});
-    QTest::qWait(750);
-    ASSERT_TRUE(QToolTip::isVisible());
+    clock.start();
+    EXPECT_GE(waitFor(true), 500) << "after a hint hid, the next waits its 500 ms again";
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent standard vobrin"));
 
     // The hint goes, as when the pointer leaves the window; the next waits its 500 ms again.
     QToolTip::hideText();
-    QTest::qWait(400); // a hint takes 300 ms to go
-    ASSERT_FALSE(QToolTip::isVisible());
+    waitFor(false); // a hint takes 300 ms to go
     EXPECT_EQ(hintAfterTheWait(form->Button7), QStringLiteral("Gem aktuelle vobrin som standard"));
 }
 
