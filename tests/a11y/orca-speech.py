@@ -36,7 +36,7 @@ class Speech:
 speech = Speech()
 
 
-def settle(quiet=1.5, within=15):
+def settle(quiet=1.5, within=30):
     """Waits up to `within` seconds for Orca to speak, then until it has said nothing new for
     `quiet` seconds; returns what it said."""
     lines = []
@@ -104,10 +104,13 @@ debug = ["--debug-file", os.environ["VOBRIN_ORCA_DEBUG"]] if os.environ.get("VOB
 orca = subprocess.Popen(["orca", "--user-prefs", prefs] + debug, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 program = None
 try:
-    end = time.monotonic() + 30
-    while not speech.said():  # "Screen reader on."
+    # Orca is ready when it has said "Screen reader on."; on a loaded machine that takes long.
+    end = time.monotonic() + 120
+    while not speech.said():
+        if orca.poll() is not None:
+            sys.exit(f"Orca ended ({orca.returncode}) before it said anything")
         if time.monotonic() > end:
-            sys.exit("Orca did not start within 30 s")
+            sys.exit("Orca did not say it was on within 120 s")
         pump(0.2)
     # No print server: the print dialog offers the PDF file, written in the test's home. Leaks
     # are not looked for here: Qt's bridge holds each key until the reader has seen it, and
@@ -117,7 +120,7 @@ try:
                        ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
     program = subprocess.Popen([os.path.abspath(sys.argv[1])] + sys.argv[2:], cwd=home, env=environment)
     lines = []
-    end = time.monotonic() + 30
+    end = time.monotonic() + 60
     while not any(line.startswith("Hent standard push button") for line in lines) and time.monotonic() < end:
         lines += settle()
     report("Start", lines)

@@ -231,7 +231,8 @@ TEST_F(FormTest, HintsWithARealPointer) {
 // The hint timings: 500 ms to the first hint; while one shows, another control's at once; a
 // hint hides after 2500 ms; and after it hid, the next waits its 500 ms again. On a loaded
 // machine a wait may last longer than asked, so each "not yet" is judged by the time that
-// really passed, and each "now" is waited for, bounded, and then judged by that time.
+// really passed, and each "now" is waited for, bounded, and then judged by that time (the clock
+// starts before the pointer moves; Qt's coarse timers may fire up to 5 % early).
 TEST_F(FormTest, HintTimings) {
     platform::InstallHintTiming(); // as the program starts
     qApp->installEventFilter(new platform::HintRules(form.get()));
@@ -244,13 +245,13 @@ TEST_F(FormTest, HintTimings) {
     };
     // The pointer comes to rest on the control: no hint before 500 ms, its hint after.
     const auto hintAfterTheWait = [&](QWidget* control) {
-        QTest::mouseMove(control, {20, 12});
         clock.start();
+        QTest::mouseMove(control, {20, 12});
         QTest::qWait(300);
         if (clock.elapsed() < 450) {
             EXPECT_FALSE(QToolTip::isVisible()) << "a hint before its 500 ms";
         }
-        EXPECT_GE(waitFor(true), 500) << "the hint showed too early";
+        EXPECT_GE(waitFor(true), 475) << "the hint showed too early";
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(hintAfterTheWait(form->Button3), QStringLiteral("Udskriv vobrin til valgt printer"));
@@ -258,8 +259,8 @@ TEST_F(FormTest, HintTimings) {
     QTest::qWait(1900); // shown for over two seconds, Qt's own time for quick hints
     if (clock.elapsed() < 500 + 2400) {
         ASSERT_TRUE(QToolTip::isVisible());
-        QTest::mouseMove(form->Button5, {20, 12});
         clock.start();
+        QTest::mouseMove(form->Button5, {20, 12});
         QTest::qWait(60);
         if (clock.elapsed() < 400) {
             EXPECT_TRUE(QToolTip::isVisible()) << "another control's hint at once";
@@ -271,10 +272,10 @@ TEST_F(FormTest, HintTimings) {
     if (clock.elapsed() < 2000) {
         EXPECT_TRUE(QToolTip::isVisible());
     }
-    EXPECT_GE(waitFor(false), 2500) << "the hint hid too early";
-    QTest::mouseMove(form->Button6, {20, 12});
+    EXPECT_GE(waitFor(false), 2375) << "the hint hid too early";
     clock.start();
-    EXPECT_GE(waitFor(true), 500) << "after a hint hid, the next waits its 500 ms again";
+    QTest::mouseMove(form->Button6, {20, 12});
+    EXPECT_GE(waitFor(true), 475) << "after a hint hid, the next waits its 500 ms again";
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Hent standard vobrin"));
 
     // The hint goes, as when the pointer leaves the window; the next waits its 500 ms again.
