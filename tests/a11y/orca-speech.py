@@ -101,7 +101,12 @@ with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
 os.environ["PYTHONPATH"] = os.path.dirname(os.path.abspath(__file__))
 os.environ["VOBRIN_SPEECH_LOG"] = speech_log
 debug = ["--debug-file", os.environ["VOBRIN_ORCA_DEBUG"]] if os.environ.get("VOBRIN_ORCA_DEBUG") else []
-orca = subprocess.Popen(["orca", "--user-prefs", prefs] + debug, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+# Orca will not start while another Orca of the same user runs (it looks for one by its process
+# name): as root it runs in a process namespace of its own, where the Orca of a test run beside
+# this one (another checkout's) is not seen. It ends when the namespace's first process ends.
+alone = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] if os.geteuid() == 0 else []
+orca = subprocess.Popen(alone + ["orca", "--user-prefs", prefs] + debug, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL)
 program = None
 try:
     # Orca is ready when it has said "Screen reader on."; on a loaded machine that takes long.

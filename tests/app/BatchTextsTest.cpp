@@ -132,18 +132,36 @@ TEST_F(BatchCompletion, OffersOptionsValuesQueuesAndLabelFiles) {
     EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -o ")),
               (QStringList{QStringLiteral("folder"), QStringLiteral("sheet.pdf")}));
 
-    // The queues are the ones lpstat lists: the tests' own CUPS server has some.
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
-    lpstat.waitForFinished();
-    QStringList queues = QString::fromUtf8(lpstat.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    queues.sort();
-    ASSERT_TRUE(queues.contains(QStringLiteral("vobrin-test-batch"))) << "run scripts/test-printer.sh";
-    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -p ")), queues);
-    QStringList batchQueues;
-    for (const QString& queue : queues)
-        if (queue.startsWith(QStringLiteral("vobrin-test-bat"))) batchQueues << queue;
-    EXPECT_EQ(Complete(QStringLiteral("vobrin-batch --printer vobrin-test-bat")), batchQueues);
+    // The queues are the ones lpstat lists: the tests' own CUPS server has some. Tests beside
+    // this one may add or remove a queue of their own meanwhile: every queue lpstat lists before
+    // and after is completed, and nothing it lists neither time.
+    const auto listed = [] {
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
+        lpstat.waitForFinished();
+        QStringList queues =
+            QString::fromUtf8(lpstat.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        queues.sort();
+        return queues;
+    };
+    const QStringList before = listed();
+    ASSERT_TRUE(before.contains(QStringLiteral("vobrin-test-batch"))) << "run scripts/test-printer.sh";
+    const QStringList completed = Complete(QStringLiteral("vobrin-batch -p "));
+    const QString batch = QStringLiteral("vobrin-test-bat");
+    const QStringList batchCompleted = Complete(QStringLiteral("vobrin-batch --printer ") + batch);
+    const QStringList after = listed();
+    for (const QString& queue : before) {
+        if (!after.contains(queue)) continue;
+        EXPECT_TRUE(completed.contains(queue)) << queue.toStdString();
+        if (queue.startsWith(batch)) {
+            EXPECT_TRUE(batchCompleted.contains(queue)) << queue.toStdString();
+        }
+    }
+    for (const QString& queue : completed)
+        EXPECT_TRUE(before.contains(queue) || after.contains(queue)) << queue.toStdString();
+    for (const QString& queue : batchCompleted)
+        EXPECT_TRUE(queue.startsWith(batch) && (before.contains(queue) || after.contains(queue)))
+            << queue.toStdString();
 
     // Papers: the -p queue's own names, or without a queue the names CUPS knows.
     EXPECT_EQ(Complete(QStringLiteral("vobrin-batch -p vobrin-test-batch-label --paper w8")),

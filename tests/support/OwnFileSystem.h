@@ -48,7 +48,9 @@ private:
 };
 
 // An ext4 image mounted through FUSE (fuse2fs, root only): a real file system that cannot make
-// a file without a name (O_TMPFILE), as some network and FUSE file systems cannot.
+// a file without a name (O_TMPFILE), as some network and FUSE file systems cannot. hard_remove:
+// the kernel tells the file system that a killed writer's file is closed some time after the
+// writer has gone; a file removed before then would be kept as ".fuse_hiddenNNNN" without it.
 class FuseFileSystem {
 public:
     FuseFileSystem() {
@@ -60,9 +62,9 @@ public:
         if (QProcess::execute(QStringLiteral("mkfs.ext4"),
                               {QStringLiteral("-q"), QStringLiteral("-F"), image}) != 0)
             return;
-        mounted_ =
-            QProcess::execute(QStringLiteral("fuse2fs"),
-                              {QStringLiteral("-o"), QStringLiteral("rw,fakeroot"), image, dir_.path()}) == 0;
+        mounted_ = QProcess::execute(QStringLiteral("fuse2fs"),
+                                     {QStringLiteral("-o"), QStringLiteral("rw,fakeroot,hard_remove"), image,
+                                      dir_.path()}) == 0;
     }
     ~FuseFileSystem() {
         if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
