@@ -21,6 +21,7 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # the window as a screen reader reads it (AT-SPI)
     orca                                           # ... and as a screen reader speaks it
     strace                                         # failing or killing a write at each step, in the tests
+    nftables                                       # a network that drops packets, in a namespace of a test's own
     acl attr e2fsprogs fuse2fs                     # ACLs, attributes, chattr; a file system without O_TMPFILE
     librsvg2-bin                                   # the PNG icons, drawn from the SVG at build time
     dpkg-dev file desktop-file-utils appstream man-db lintian  # the Debian package and its checks

@@ -28,6 +28,12 @@
 #   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests, and again as
 #   vobrin-test-table-ipp-..., vobrin-test-batch-table-ipp-...
 #   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
+# and queues that print, each ending its jobs its own way, one set for the window's print
+# (vobrin-test-end-...) and one for vobrin-batch's (vobrin-test-batch-end-...):
+#   ...-completes  enabled, raw, to /dev/null: its jobs are completed within milliseconds
+#   ...-cancels    its device (the backend vobrin-cancel) cancels every job it is given
+#   ...-aborts     its device fails every job, and the queue's policy aborts it
+#   ...-holds      every job is held until released
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -86,7 +92,7 @@ StateDir $folder/state
 CacheDir $folder/cache
 RequestRoot $folder/spool
 TempDir $folder/spool/temp
-ServerBin /usr/lib/cups
+ServerBin $folder/bin
 DataDir /usr/share/cups
 AccessLog $folder/log/access_log
 ErrorLog $folder/log/error_log
@@ -95,6 +101,23 @@ Printcap $folder/printcap
 FileDevice yes
 Sandboxing Relaxed
 EOF
+# The server's programs are the system's, with two backends of the tests' own: vobrin-cancel ends
+# every job it is given as cancelled (CUPS_BACKEND_CANCEL), vobrin-fail as failed
+# (CUPS_BACKEND_FAILED). A scheduler that runs as root takes programs owned by root only.
+mkdir -p "$folder/bin/backend"
+for part in /usr/lib/cups/*; do
+    [ "$(basename "$part")" = backend ] || ln -s "$part" "$folder/bin/"
+done
+for backend in /usr/lib/cups/backend/*; do
+    ln -s "$backend" "$folder/bin/backend/"
+done
+for backend in "vobrin-cancel 5" "vobrin-fail 1"; do
+    set -- $backend
+    # Called without arguments, a backend lists the devices it finds: none.
+    printf '#!/bin/sh\n[ $# -eq 0 ] && exit 0\ncat >/dev/null\nexit %s\n' "$2" >"$folder/bin/backend/$1"
+    chmod 0755 "$folder/bin/backend/$1"
+done
+chmod 0755 "$folder/bin" "$folder/bin/backend"
 cat >"$folder/cupsd.conf" <<EOF
 Listen $socket
 Browsing Off
@@ -127,6 +150,12 @@ lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
 /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults; do
     lpadmin -p "$queue" -E -v file:///dev/null -m raw
+done
+for end in end batch-end; do
+    lpadmin -p "vobrin-test-$end-completes" -E -v file:///dev/null -m raw
+    lpadmin -p "vobrin-test-$end-cancels" -E -v vobrin-cancel:/ -m raw
+    lpadmin -p "vobrin-test-$end-aborts" -E -v vobrin-fail:/ -m raw -o printer-error-policy=abort-job
+    lpadmin -p "vobrin-test-$end-holds" -E -v file:///dev/null -m raw -o job-hold-until-default=indefinite
 done
 lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
     -P "$here/ppd/vobrin-test-300dpi.ppd"

@@ -420,31 +420,63 @@ void SendDocument(const CupsConnection& connection, const CupsJob& job, int id) 
         StepFailed(connection);
 }
 
-// The server holds the job whole: not cancelled or aborted, and with its document.
+// Why the server ended a job: the words its device left, else its reasons (job-canceled-at-device).
+QString EndCause(ipp_t* response) {
+    if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+        if (const char* text = ippGetString(message, 0, nullptr); text && *text)
+            return QString::fromUtf8(text);
+    QStringList reasons;
+    ipp_attribute_t* attribute = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; attribute && i < ippGetCount(attribute); ++i)
+        if (const QString reason = QString::fromUtf8(ippGetString(attribute, i, nullptr));
+            reason != QStringLiteral("none") && reason != QStringLiteral("processing-to-stop-point"))
+            reasons << reason;
+    return reasons.join(QStringLiteral(", "));
+}
+
+// A job the server ended without printing it, or lost: there is nothing left to cancel.
+struct JobEnded {
+    QString message;
+};
+
+[[noreturn]] void NotPrinted(const CupsJob& job, const QString& what, const QString& cause = {}) {
+    throw JobEnded{
+        QStringLiteral("Printer selected is not valid (the CUPS server %1 %2%3)")
+            .arg(job.server.Name(), what, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause)};
+}
+
+// The server holds the job whole: it has its document and keeps it to print, prints it or printed
+// it (pending, held, processing, stopped, completed). A job it cancelled or aborted, or no longer
+// knows, is not printed.
 void CheckJobKept(const CupsConnection& connection, const CupsJob& job, int id) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", id);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    static const char* const wanted[] = {"job-state", "number-of-documents"};
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                         "number-of-documents"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-    ipp_t* response = cupsDoRequest(connection.Http(), request, "/");
-    if (!response) StepFailed(connection);
-    ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
-    ipp_attribute_t* documents = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER);
-    const bool kept = state && ippGetInteger(state, 0) < IPP_JSTATE_CANCELED;
+    const Ipp response(cupsDoRequest(connection.Http(), request, "/"));
+    if (!response || connection.TimedOut()) StepFailed(connection);
+    const ipp_status_t status = ippGetStatusCode(response.get());
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) NotPrinted(job, QStringLiteral("no longer has the job"));
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) StepFailed(connection);
+    ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+    if (!state) NotPrinted(job, QStringLiteral("does not tell what became of the job"));
+    switch (ippGetInteger(state, 0)) {
+    case IPP_JSTATE_CANCELED:
+        NotPrinted(job, QStringLiteral("cancelled the job"), EndCause(response.get()));
+    case IPP_JSTATE_ABORTED:
+        NotPrinted(job, QStringLiteral("aborted the job"), EndCause(response.get()));
+    default:
+        break;
+    }
     // libcups can report a document as sent when the connection broke under it (it reconnects
     // for the next request): the server then holds the job without it.
-    const bool whole = !documents || ippGetInteger(documents, 0) > 0;
-    const bool answered = ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    ippDelete(response);
-    if (!answered) StepFailed(connection);
-    if (!whole) CupsConnection::Broke(job.server);
-    if (!kept)
-        throw EPrinter(
-            QStringLiteral("Printer selected is not valid (the CUPS server %1 did not keep the job)")
-                .arg(job.server.Name()));
+    ipp_attribute_t* documents = ippFindAttribute(response.get(), "number-of-documents", IPP_TAG_INTEGER);
+    if (documents && ippGetInteger(documents, 0) == 0) CupsConnection::Broke(job.server);
 }
 
 // Cancels a job that did not reach the server whole, over a connection of its own (the job's
@@ -469,6 +501,8 @@ int SendCupsJob(const CupsJob& job) {
     try {
         SendDocument(connection, job, id);
         CheckJobKept(connection, job, id);
+    } catch (const JobEnded& ended) {
+        throw EPrinter(ended.message);
     } catch (...) {
         CancelJob(job, id);
         throw;
