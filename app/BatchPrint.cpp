@@ -235,7 +235,7 @@ private:
                 platform::PdfPrinter measuring(destination_.layout, destination_.resolution,
                                                [](platform::PageDrawing) {});
                 platform::TWrappedLines copy = lines;
-                copies = print::PageCapacity(measuring, {copy, font_, {}, frame});
+                copies = print::PageCapacity(measuring, {copy, font_, {}, frame}).copies;
                 if (copies == 0) {
                     errors_ << kProgram << ": "
                             << (which.isEmpty() ? destination_.name + QStringLiteral(": ") : which)

@@ -45,11 +45,11 @@ SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content) {
     return FitOnPage(copies, {printer.PageWidth(), printer.PageHeight()});
 }
 
-int PageCapacity(platform::TPrinter& measuring, const SheetContent& content) {
+PageFill PageCapacity(platform::TPrinter& measuring, const SheetContent& content) {
     SheetContent full = content;
     full.copyCount = [] { return label::kMaxCopies; };
     const std::vector<QRect> copies = DrawSheet(measuring, full);
-    return CopiesBeforeFirstOff(copies, {measuring.PageWidth(), measuring.PageHeight()});
+    return FillCount(copies, {measuring.PageWidth(), measuring.PageHeight()});
 }
 
 } // namespace print

@@ -6,6 +6,7 @@
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
+#include "print/SheetFit.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPreviewDialog.h"
@@ -549,17 +550,21 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
 }
 
 // On every printer of the tests' server vobrin-batch prints on the printer's own paper, names it
-// as the queue lists it, and counts as the window's preview counts (kPeerFigures): K copies all
-// lie on the page and the (K+1)th is told to fall off.
+// as the queue lists it, and fills it as the window's preview counts (kPeerFigures): --fill
+// prints K copies, of which those the page's edge cuts are told, and one copy more puts no
+// more copies wholly on the page.
 TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
     const QString label = LabelFile(QString::fromUtf8(kPeerLabel));
     for (const PeerFigures& peer : kPeerFigures) {
         const QString queue = QStringLiteral("vobrin-test-batch-table-") + QLatin1String(peer.queue);
         CancelJobsOn(queue);
-        const QString copies = QString::number(peer.copies);
-        Result result = Run({"-n", copies, "-s", "6", "-r", "-p", queue, label});
+        Result result = Run({"--fill", "-s", "6", "-r", "-p", queue, label});
         EXPECT_EQ(result.code, 0) << peer.queue << result.err.toStdString();
-        EXPECT_EQ(result.err, QString()) << peer.queue; // all of them lie on the page
+        const QString told =
+            peer.whole == peer.copies
+                ? QString()
+                : QStringLiteral("vobrin-batch: %1\n").arg(print::FitSentence({peer.copies, peer.whole}));
+        EXPECT_EQ(result.err, told) << peer.queue;
         const QStringList jobs = JobsOn(queue);
         ASSERT_EQ(jobs.size(), 1) << peer.queue;
         EXPECT_EQ(MediaOf(jobs.first()), QLatin1String(peer.media)) << peer.queue;
@@ -572,7 +577,7 @@ TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
         if (peer.copies < 250) {
             result = Run({"-n", QString::number(peer.copies + 1), "-s", "6", "-r", "-p", queue, label});
             EXPECT_TRUE(result.err.startsWith(
-                QStringLiteral("vobrin-batch: %1 af %2 vobrinter").arg(peer.copies).arg(peer.copies + 1)))
+                QStringLiteral("vobrin-batch: %1 af %2 vobrinter").arg(peer.whole).arg(peer.copies + 1)))
                 << peer.queue << ": " << result.err.toStdString();
             CancelJobsOn(queue);
         }

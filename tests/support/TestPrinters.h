@@ -61,7 +61,7 @@ inline QSizeF PdfPageSize(const QString& pdf) {
 }
 
 // The tests' printers (scripts/test-printer.sh) with the paper a job on each carries, and how many
-// copies of kPeerLabel, framed, at 6 pkt, a page of it holds: the window's print, its preview and
+// copies of kPeerLabel, framed, at 6 pkt, fill a page of it: the window's print, its preview and
 // vobrin-batch agree on these. The window's test prints on "vobrin-test-table-" + queue,
 // vobrin-batch's on "vobrin-test-batch-table-" + queue.
 struct PeerFigures {
@@ -69,18 +69,21 @@ struct PeerFigures {
     const char* media; // as the job carries it
     QSizeF points;     // the page of the PDF the job carries
     int copies;        // "Siden har plads til K vobrinter."
+    int whole;         // of them, those wholly on the page
 };
 
 // Three short lines, that no editor wraps: the window and vobrin-batch print the same rows.
 inline const char* const kPeerLabel = "Solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit";
 
+// On a page shorter than the column (6000 pixels) the count goes on into the next columns: of
+// each column of 24 copies the A5 page keeps 18 whole, the 4 x 6 in labels 13 and 14.
 inline const PeerFigures kPeerFigures[] = {
-    {"letter", "na_letter_8.5x11in", {612, 792}, 250},           // PPD, 300 dpi
-    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7}, // CUPS's sample label printer
-    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250},       // driverless, 300 dpi
-    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 18},              // driverless, 600 dpi
-    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 13},           // driverless label, edges
-    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 14},    // driverless label, no edges
+    {"letter", "na_letter_8.5x11in", {612, 792}, 250, 250},            // PPD, 300 dpi
+    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7, 7},    // CUPS's sample label printer
+    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250, 250},        // driverless, 300 dpi
+    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 162, 7 * 18},           // driverless, 600 dpi
+    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 109, 5 * 13},        // driverless label, edges
+    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 110, 5 * 14}, // driverless label, no edges
 };
 
 // A CUPS server that has stopped: its port takes connections (the system does that) and nothing
