@@ -20,6 +20,9 @@ struct SheetContent {
     const platform::TFont& labelFont;
     std::function<int()> copyCount;
     std::function<bool()> frameSwitch;
+    // Places left empty at the start of the sheet (a sheet of sticker paper partly used): the
+    // copies go where they go on a sheet of this many more, and these first ones are not drawn.
+    int skipPlaces = 0;
 };
 
 struct PrintRequest {
@@ -38,7 +41,8 @@ SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content);
 
 // How many copies fill the printer's page, at most 250 (see FillCount): a sheet of 250 copies
 // is laid out on `measuring` (a printer that keeps its page, such as the preview's) and counted
-// up to the last copy that lies wholly on the page. The content's copy count is not read; empty
+// up to the last copy that lies wholly on the page, from the sheet's first place on, whatever
+// places the content skips. The content's copy count is not read; empty
 // lines of its text get their blank, so it is given a copy of the label's lines.
 PageFill PageCapacity(platform::TPrinter& measuring, const SheetContent& content);
 

@@ -30,8 +30,8 @@ class FillCountTable : public ::testing::TestWithParam<FillCase> {
 protected:
     platform::PdfPrinter Printer() const {
         const FillCase& c = GetParam();
-        return platform::PdfPrinter(QPageLayout(c.paper, QPageLayout::Portrait, c.edges, QPageLayout::Point), 600,
-                                    [](platform::PageDrawing) {});
+        return platform::PdfPrinter(QPageLayout(c.paper, QPageLayout::Portrait, c.edges, QPageLayout::Point),
+                                    600, [](platform::PageDrawing) {});
     }
     platform::TFont Font() const {
         platform::TFont font;
@@ -53,7 +53,8 @@ TEST_P(FillCountTable, PutsTheMostCopiesWhollyOnThePage) {
     platform::PdfPrinter measuring = Printer();
     const platform::TFont font = Font();
     platform::TStringList measured(QString::fromUtf8(c.text));
-    const print::PageFill fill = print::PageCapacity(measuring, {measured, font, {}, [&] { return c.frames; }});
+    const print::PageFill fill =
+        print::PageCapacity(measuring, {measured, font, {}, [&] { return c.frames; }});
     EXPECT_EQ(fill, c.expected) << "copies " << fill.copies << ", cut " << fill.cut << ", off " << fill.off;
 
     // The fill count's sheet: its copies wholly on the page are the ones the edge leaves whole.
@@ -78,28 +79,63 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A PDF file's A4 with 10-point edges (6850 pixels tall): no copy reaches the bottom, and the
         // count is the copies before the first column off the right edge, as it always was.
-        FillCase{"A4, jam label, 6 pkt, frames", QPageSize(QPageSize::A4), {10, 10, 10, 10}, kJam, 6, true,
+        FillCase{"A4, jam label, 6 pkt, frames",
+                 QPageSize(QPageSize::A4),
+                 {10, 10, 10, 10},
+                 kJam,
+                 6,
+                 true,
                  {250, 0, 0}},
-        FillCase{"A4, long jam label, 5 pkt, frames", QPageSize(QPageSize::A4), {10, 10, 10, 10}, kLongJam, 5, true,
+        FillCase{"A4, long jam label, 5 pkt, frames",
+                 QPageSize(QPageSize::A4),
+                 {10, 10, 10, 10},
+                 kLongJam,
+                 5,
+                 true,
                  {232, 0, 0}},
         // A laser's US Letter, printable 8 x 10.0 in (6000 pixels, the column limit): the 24th
         // copy of every column crosses the bottom, and the next column goes on at the top. 250
         // copies make 10 full columns and 10 copies in an 11th: 240 whole copies, where the
         // copies before the first cut one were 23. The long label's 7th column is off the edge.
-        FillCase{"Letter 10.0 in, jam label, 6 pkt, frames", QPageSize(QPageSize::Letter), {18, 36, 18, 36},
-                 kJam, 6, true, {250, 10, 0}},
-        FillCase{"Letter 10.0 in, jam label, 6 pkt", QPageSize(QPageSize::Letter), {18, 36, 18, 36}, kJam, 6,
-                 false, {250, 10, 0}},
-        FillCase{"Letter 10.0 in, long jam label, 6 pkt, frames", QPageSize(QPageSize::Letter),
-                 {18, 36, 18, 36}, kLongJam, 6, true, {167, 6, 0}},
-        FillCase{"Address label, jam label, 6 pkt, frames", QPageSize(QSizeF(81, 252), QPageSize::Point),
-                 {2, 14.9, 2, 14.9}, kJam, 6, true, {7, 0, 0}},
+        FillCase{"Letter 10.0 in, jam label, 6 pkt, frames",
+                 QPageSize(QPageSize::Letter),
+                 {18, 36, 18, 36},
+                 kJam,
+                 6,
+                 true,
+                 {250, 10, 0}},
+        FillCase{"Letter 10.0 in, jam label, 6 pkt",
+                 QPageSize(QPageSize::Letter),
+                 {18, 36, 18, 36},
+                 kJam,
+                 6,
+                 false,
+                 {250, 10, 0}},
+        FillCase{"Letter 10.0 in, long jam label, 6 pkt, frames",
+                 QPageSize(QPageSize::Letter),
+                 {18, 36, 18, 36},
+                 kLongJam,
+                 6,
+                 true,
+                 {167, 6, 0}},
+        FillCase{"Address label, jam label, 6 pkt, frames",
+                 QPageSize(QSizeF(81, 252), QPageSize::Point),
+                 {2, 14.9, 2, 14.9},
+                 kJam,
+                 6,
+                 true,
+                 {7, 0, 0}},
         // The "Address" label, 81 x 252 points with edges of 2 and 14.9 points (641 x 1851
         // pixels): the jam label fits one column of 7. A one-line label, a copy every 99
         // pixels, 60 to a column, fits three columns of 18 whole copies each, the 42 below the
         // label's end lost in the first two.
-        FillCase{"Address label, one line, 4 pkt", QPageSize(QSizeF(81, 252), QPageSize::Point), {2, 14.9, 2, 14.9},
-                 "Alpha", 4, false, {138, 0, 84}}),
+        FillCase{"Address label, one line, 4 pkt",
+                 QPageSize(QSizeF(81, 252), QPageSize::Point),
+                 {2, 14.9, 2, 14.9},
+                 "Alpha",
+                 4,
+                 false,
+                 {138, 0, 84}}),
     [](const ::testing::TestParamInfo<FillCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -116,8 +152,9 @@ TEST(CapacityText, SaysWhatFillingThePageCuts) {
         {{0, 0, 0}, "Siden har plads til 0 vobrinter."},
         {{240, 10, 0}, "Siden har plads til 240 vobrinter. 10 af dem skæres over af sidens kant."},
         {{90, 0, 8}, "Siden har plads til 90 vobrinter. 8 af dem falder helt uden for."},
-        {{90, 3, 8}, "Siden har plads til 90 vobrinter. 3 af dem skæres over af sidens kant, 8 falder helt "
-                     "uden for."},
+        {{90, 3, 8},
+         "Siden har plads til 90 vobrinter. 3 af dem skæres over af sidens kant, 8 falder helt "
+         "uden for."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(print::CapacityText(c.fill), QString::fromUtf8(c.text));

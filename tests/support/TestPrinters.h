@@ -47,6 +47,27 @@ inline QString MediaOf(const QString& job) {
     return name;
 }
 
+// An attribute of a job, as lpstat lists it, as the test server holds it: a name or keyword as it
+// is, a number in digits; empty when the job has none. Asked as the job's owner, since the server
+// keeps a job's name from anyone else.
+inline QString JobAttributeOf(const QString& job, const char* attribute) {
+    const int id = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* found = response ? ippFindAttribute(response, attribute, IPP_TAG_ZERO) : nullptr;
+    QString value;
+    if (found && ippGetValueTag(found) == IPP_TAG_INTEGER)
+        value = QString::number(ippGetInteger(found, 0));
+    else if (found)
+        value = QString::fromUtf8(ippGetString(found, 0, nullptr));
+    ippDelete(response);
+    return value;
+}
+
 // The size of a PDF's first page in points, as pdfinfo tells it.
 inline QSizeF PdfPageSize(const QString& pdf) {
     QProcess info;
