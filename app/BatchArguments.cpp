@@ -62,13 +62,25 @@ std::vector<OptionLine> OptionLines() {
     return {
         {{QStringLiteral("n"), QStringLiteral("copies")},
          QStringLiteral("ANTAL"),
-         QStringLiteral("antal vobrinter, %1-%2 (standard %3); andre hele tal bringes ind i %1-%2")
+         QStringLiteral("antal vobrinter, %1-%2 (standard %3)")
              .arg(label::kMinCopies)
              .arg(label::kMaxCopies)
              .arg(defaults.copies)},
         {{QStringLiteral("fill")},
          {},
          QStringLiteral("så mange vobrinter, som siden kan rumme (ikke med -n)")},
+        {{QStringLiteral("skip")},
+         QStringLiteral("PLADSER"),
+         QStringLiteral("lad arkets første PLADSER pladser stå tomme, 0-%1 (standard %2), til et "
+                        "brugt ark; med --fill fyldes resten")
+             .arg(kMaxSkip)
+             .arg(defaults.skip)},
+        {{QStringLiteral("sheets")},
+         QStringLiteral("ARK"),
+         QStringLiteral("udskriv arket ARK gange, 1-%1 (standard %2): som jobbets kopier på en "
+                        "printerkø, som ARK ens sider i PDF-filen")
+             .arg(kMaxSheets)
+             .arg(defaults.sheets)},
         {{QStringLiteral("f"), QStringLiteral("font")},
          QStringLiteral("SKRIFT"),
          QStringLiteral("skrift: %1 (standard %2)")
@@ -164,6 +176,17 @@ Command UsageError(const QString& error) {
     return {Command::Kind::UsageError, {}, error};
 }
 
+// A whole number within [low, high], or the usage error that names the range: "antallet skal
+// være et helt tal fra 1 til 250: 0".
+std::optional<int> NumberInRange(const QString& text, const QString& what, int low, int high,
+                                 QString& error) {
+    const auto number = WholeNumber(text, qlonglong(high) + 1);
+    if (number && *number >= low && *number <= high) return static_cast<int>(*number);
+    error =
+        QStringLiteral("%1 skal være et helt tal fra %2 til %3: %4").arg(what).arg(low).arg(high).arg(text);
+    return std::nullopt;
+}
+
 } // namespace
 
 Command ParseArguments(const QStringList& arguments) {
@@ -181,11 +204,23 @@ Command ParseArguments(const QStringList& arguments) {
     Options& options = command.options;
     // Of an option given more than once, the last one counts.
     const auto value = [&](const char* name) { return parser.values(QString::fromLatin1(name)).last(); };
-    if (parser.isSet(QStringLiteral("copies"))) {
-        const auto copies = WholeNumber(value("copies"), label::kMaxCopies + 1);
-        if (!copies)
-            return UsageError(QStringLiteral("antallet skal være et helt tal: %1").arg(value("copies")));
-        options.copies = label::CopiesInRange(*copies);
+    // A count as lp -n takes it: one outside its range is refused, not brought into it.
+    const struct {
+        const char* name;
+        QString what;
+        int low, high;
+        int& value;
+    } counts[] = {
+        {"copies", QStringLiteral("antallet"), label::kMinCopies, label::kMaxCopies, options.copies},
+        {"sheets", QStringLiteral("antallet af ark"), 1, kMaxSheets, options.sheets},
+        {"skip", QStringLiteral("antallet af tomme pladser"), 0, kMaxSkip, options.skip},
+    };
+    for (const auto& count : counts) {
+        if (!parser.isSet(QString::fromLatin1(count.name))) continue;
+        QString error;
+        const auto number = NumberInRange(value(count.name), count.what, count.low, count.high, error);
+        if (!number) return UsageError(error);
+        count.value = *number;
     }
     options.fill = parser.isSet(QStringLiteral("fill"));
     if (parser.isSet(QStringLiteral("font"))) {
@@ -251,7 +286,8 @@ Command ParseArguments(const QStringList& arguments) {
 
 QString HelpText() {
     const QString usage = QStringLiteral("Brug: vobrin-batch");
-    QString help = Wrapped({usage, QStringLiteral("[-n ANTAL | --fill]"),
+    QString help = Wrapped({usage, QStringLiteral("[-n ANTAL | --fill]"), QStringLiteral("[--skip PLADSER]"),
+                            QStringLiteral("[--sheets ARK]"),
                             QStringLiteral("[-f %1]").arg(FaceNames().join(QLatin1Char('|'))),
                             QStringLiteral("[-s %1]").arg(SizeNames().join(QLatin1Char('|'))),
                             QStringLiteral("[--bold | --italic]"), QStringLiteral("[-r]"),
@@ -262,8 +298,9 @@ QString HelpText() {
     help += QStringLiteral("eller: vobrin-batch -h | --help | --version\n\n");
     help += QStringLiteral("Udskriver vobrinten i hver VOBRINFIL som et ark af ens vobrinter, uden vindue\n"
                            "og præcis som vinduet udskriver den med de samme valg. VOBRINFIL - er\n"
-                           "standardinput. Flere filer giver én side pr. fil i PDF-filen, i den givne\n"
-                           "rækkefølge, eller ét job pr. fil på printerkøen.\n\n");
+                           "standardinput. Flere filer giver i den givne rækkefølge én side pr. fil i\n"
+                           "PDF-filen (med --sheets ARK sider), eller ét job pr. fil på printerkøen,\n"
+                           "opkaldt efter filen som af lp; hvert jobs id skrives på standardoutput.\n\n");
     // Each option's names, then its help in a column of its own.
     const std::vector<OptionLine> lines = OptionLines();
     const auto left = [](const OptionLine& line) {

@@ -15,8 +15,12 @@ namespace app::batch {
 enum class Style { Normal, Bold, Italic };
 enum class Encoding { Windows1252, Utf8 }; // the label file's
 
+// How many times a sheet may be printed, and how many of its places may be skipped.
+inline constexpr int kMaxSheets = 999;
+inline constexpr int kMaxSkip = label::kMaxCopies - 1;
+
 struct Options {
-    int copies = label::kStartCopies; // brought into 1..250
+    int copies = label::kStartCopies; // 1..250
     const label::Face* face = &label::kFaces[0];
     int pkt = 4;
     Style style = Style::Normal;
@@ -24,6 +28,8 @@ struct Options {
     std::optional<Encoding> encoding{}; // -e; without it Windows-1252, with a word when it looks like UTF-8
     QString paper{};          // --paper: a paper size by name, the case aside; empty: the destination's own
     bool fill = false;        // --fill: as many copies as the page holds (never with -n)
+    int sheets = 1;           // --sheets: how many times each sheet is printed, 1..kMaxSheets
+    int skip = 0;             // --skip: the sheet's first places left empty, 0..kMaxSkip
     QString pdfFile{};        // -o ("-": standard output); with neither this nor a queue, the default queue
     QString queue{};          // -p
     QStringList labelFiles{}; // printed in this order; "-": standard input

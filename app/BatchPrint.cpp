@@ -235,22 +235,38 @@ private:
                 platform::PdfPrinter measuring(destination_.layout, destination_.resolution,
                                                [](platform::PageDrawing) {});
                 platform::TWrappedLines copy = lines;
-                copies = print::PageCapacity(measuring, {copy, font_, {}, frame});
-                if (copies == 0) {
+                const int places = print::PageCapacity(measuring, {copy, font_, {}, frame}).copies;
+                // The skipped places are the first of those the page holds; the rest are filled.
+                copies = places - options_.skip;
+                if (copies <= 0) {
                     errors_ << kProgram << ": "
                             << (which.isEmpty() ? destination_.name + QStringLiteral(": ") : which)
-                            << print::CapacitySentence(0) << Qt::endl;
+                            << (places == 0 ? print::CapacitySentence(0)
+                                            : QStringLiteral("Siden har plads til %1 vobrinter, og --skip %2 "
+                                                             "lader dem alle stå tomme.")
+                                                  .arg(places)
+                                                  .arg(options_.skip))
+                            << Qt::endl;
                     return false;
                 }
             }
             print::SheetFit fit;
+            file_ = file;
             try {
-                fit = print::PrintSheet(printer_, {lines, font_, [&] { return copies; }, frame});
+                fit =
+                    print::PrintSheet(printer_, {lines, font_, [&] { return copies; }, frame, options_.skip});
             } catch (const platform::EInvalidOperation&) {
                 throw LabelFailure{CapacityCause()};
             }
             if (fit.onPage < fit.copies)
                 errors_ << kProgram << ": " << which << print::FitSentence(fit) << Qt::endl;
+            // The job's id, as lp tells it: a script reads it from standard output.
+            if (destination_.queue)
+                return WriteOut(QStringLiteral("anmodnings-id er %1-%2 (%3 fil(er))\n")
+                                    .arg(destination_.name)
+                                    .arg(jobId_)
+                                    .arg(file == kStandardStream ? 0 : 1),
+                                errors_);
             return true;
         } catch (const LabelFailure& failure) {
             errors_ << kProgram << ": " << (failure.named ? QString() : file + QStringLiteral(": "))
@@ -278,7 +294,10 @@ private:
 
     void Deliver(platform::PageDrawing page) {
         if (!destination_.queue) {
-            pages_.Add(page);
+            // A PDF file has no count of copies that every viewer and printer honours: it holds
+            // the sheet as many times as it is to be printed.
+            for (int sheet = 0; sheet < options_.sheets; ++sheet)
+                pages_.Add(page);
             return;
         }
         // A queue gets a job per label, its spool file complete before the queue reads it.
@@ -287,11 +306,16 @@ private:
         platform::UnnamedFile spool;
         if (const auto fault = platform::WriteUnnamedFile(QDir::tempPath(), job.Finish(), spool))
             throw platform::EPrinter(fault->Cause());
-        platform::SendCupsJob({platform::CupsServer::Current(),
-                               destination_.name.toUtf8(),
-                               QByteArray(),
-                               {{"media", destination_.media}},
-                               spool.ProcPath()});
+        std::vector<std::pair<QByteArray, QByteArray>> jobOptions{{"media", destination_.media}};
+        if (options_.sheets > 1) jobOptions.emplace_back("copies", QByteArray::number(options_.sheets));
+        jobId_ = platform::SendCupsJob({platform::CupsServer::Current(), destination_.name.toUtf8(),
+                                        JobName(file_).toUtf8(), jobOptions, spool.ProcPath()});
+    }
+
+    // A job is named as lp names it: after its file, without the folder; standard input
+    // "(stdin)".
+    static QString JobName(const QString& file) {
+        return file == kStandardStream ? QStringLiteral("(stdin)") : QFileInfo(file).fileName();
     }
 
     const Options& options_;
@@ -300,6 +324,8 @@ private:
     const platform::TFont font_;
     platform::PdfPrinter printer_;
     platform::PdfPages pages_{destination_.layout, destination_.resolution};
+    QString file_;  // the label being printed
+    int jobId_ = 0; // of the job its sheet was sent as
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "label/CopyCount.h"
 #include "label/SizeSteps.h"
 
+#include <algorithm>
+
 namespace print {
 
 int ApplyPrinterFontSize(platform::TFont& printerFont, const platform::TFont& labelFont) {
@@ -22,7 +24,33 @@ std::optional<SheetFit> PrintLabels(const PrintRequest& request) {
 }
 
 namespace {
-// One job: returns where each copy landed.
+// The printer canvas with the sheet's first places left empty: it measures for every copy and
+// draws only from the copy after them on.
+class SkippingCanvas : public platform::TCanvas {
+public:
+    SkippingCanvas(platform::TCanvas& canvas, int places) : canvas_(canvas), places_(places) {}
+    platform::TFont& Font() override { return canvas_.Font(); }
+    int TextWidth(const QString& text) override { return canvas_.TextWidth(text); }
+    int TextHeight(const QString& text) override { return canvas_.TextHeight(text); }
+    void TextOut(int x, int y, const QString& text) override {
+        if (Drawing()) canvas_.TextOut(x, y, text);
+    }
+    void Polyline(const std::vector<QPoint>& points) override {
+        if (Drawing()) canvas_.Polyline(points);
+    }
+    void BeginCopy() override {
+        ++started_;
+        if (Drawing()) canvas_.BeginCopy();
+    }
+
+private:
+    bool Drawing() const { return started_ > places_; }
+    platform::TCanvas& canvas_;
+    const int places_;
+    int started_ = 0;
+};
+
+// One job: returns where each copy drawn landed.
 std::vector<QRect> DrawSheet(platform::TPrinter& printer, const SheetContent& content) {
     printer.BeginDoc();
     std::vector<QRect> copies;
@@ -30,7 +58,16 @@ std::vector<QRect> DrawSheet(platform::TPrinter& printer, const SheetContent& co
         platform::TCanvas& canvas = printer.Canvas();
         canvas.Font().Assign(content.labelFont);
         const int frameMargin = ApplyPrinterFontSize(canvas.Font(), content.labelFont);
-        copies = DrawLabelSheet({canvas, content.lines, content.copyCount, content.frameSwitch, frameMargin});
+        const int skip = std::max(content.skipPlaces, 0);
+        if (skip == 0) {
+            copies =
+                DrawLabelSheet({canvas, content.lines, content.copyCount, content.frameSwitch, frameMargin});
+        } else {
+            SkippingCanvas skipping(canvas, skip);
+            const auto places = [&] { return skip + content.copyCount(); };
+            copies = DrawLabelSheet({skipping, content.lines, places, content.frameSwitch, frameMargin});
+            copies.erase(copies.begin(), copies.begin() + std::min<std::size_t>(skip, copies.size()));
+        }
     } catch (...) {
         printer.Abort();
         throw;
@@ -45,11 +82,12 @@ SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content) {
     return FitOnPage(copies, {printer.PageWidth(), printer.PageHeight()});
 }
 
-int PageCapacity(platform::TPrinter& measuring, const SheetContent& content) {
+PageFill PageCapacity(platform::TPrinter& measuring, const SheetContent& content) {
     SheetContent full = content;
     full.copyCount = [] { return label::kMaxCopies; };
+    full.skipPlaces = 0; // the places are counted from the sheet's start
     const std::vector<QRect> copies = DrawSheet(measuring, full);
-    return CopiesBeforeFirstOff(copies, {measuring.PageWidth(), measuring.PageHeight()});
+    return FillCount(copies, {measuring.PageWidth(), measuring.PageHeight()});
 }
 
 } // namespace print

@@ -20,6 +20,9 @@ struct SheetContent {
     const platform::TFont& labelFont;
     std::function<int()> copyCount;
     std::function<bool()> frameSwitch;
+    // Places left empty at the start of the sheet (a sheet of sticker paper partly used): the
+    // copies go where they go on a sheet of this many more, and these first ones are not drawn.
+    int skipPlaces = 0;
 };
 
 struct PrintRequest {
@@ -36,11 +39,12 @@ std::optional<SheetFit> PrintLabels(const PrintRequest& request);
 // The print command after the dialog: one job on the printer as it is.
 SheetFit PrintSheet(platform::TPrinter& printer, const SheetContent& content);
 
-// How many copies of the sheet the printer's page holds, at most 250: a sheet of 250 copies is
-// laid out on `measuring` (a printer that keeps its page, such as the preview's) and the copies
-// before the first that falls off are counted. The content's copy count is not read; empty
+// How many copies fill the printer's page, at most 250 (see FillCount): a sheet of 250 copies
+// is laid out on `measuring` (a printer that keeps its page, such as the preview's) and counted
+// up to the last copy that lies wholly on the page, from the sheet's first place on, whatever
+// places the content skips. The content's copy count is not read; empty
 // lines of its text get their blank, so it is given a copy of the label's lines.
-int PageCapacity(platform::TPrinter& measuring, const SheetContent& content);
+PageFill PageCapacity(platform::TPrinter& measuring, const SheetContent& content);
 
 // Sets the printer font's size from the label font height by the size steps and returns the
 // frame margin; a height that is no size step keeps the size the font has, and the margin is

@@ -7,7 +7,8 @@
 # The queues:
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
-#   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel)
+#   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel); and again
+#                         as vobrin-test-batch-{many,jobs,sheets}, one for each test of its own
 #   vobrin-test-silent    the same, for the test whose server stops answering
 #   vobrin-test-faults    the same, for the table of roads against servers that fail
 #   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only (A4)
@@ -148,7 +149,8 @@ running || { echo "test-printer: the CUPS server did not start; see $folder/log/
 lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
 lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
 /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults; do
+batch_raw="vobrin-test-batch-many vobrin-test-batch-jobs vobrin-test-batch-sheets"
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults $batch_raw; do
     lpadmin -p "$queue" -E -v file:///dev/null -m raw
 done
 for end in end batch-end; do
@@ -220,7 +222,7 @@ peer a5 "$here/ppd/vobrin-peer-a5-600dpi.ppd"
 peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
 peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
 
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults $batch_raw vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
     vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \
     $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done); do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"

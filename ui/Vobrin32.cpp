@@ -360,7 +360,7 @@ void TForm1::PrintPreview1Click(QObject* Sender) {
         silent ? QStringLiteral("CUPS-serveren %1 svarer ikke.").arg(platform::CupsServerName()) : QString();
     platform::PreviewPrinter preview(printer_);
     const auto frame = [this] { return CheckBox1->isChecked(); };
-    int capacity = 0;
+    print::PageFill capacity;
     const auto layOut = [&] {
         platform::TMemoLinesCopy lines(*Memo1);
         const print::SheetFit fit =
@@ -368,12 +368,12 @@ void TForm1::PrintPreview1Click(QObject* Sender) {
         platform::PreviewPrinter measuring(printer_);
         platform::TMemoLinesCopy measured(*Memo1);
         capacity = print::PageCapacity(measuring, {measured, Memo1->Font(), {}, frame});
-        return platform::PreviewText{print::FitSentence(fit), print::CapacitySentence(capacity), capacity > 0,
-                                     server};
+        return platform::PreviewText{print::FitSentence(fit), print::CapacityText(capacity),
+                                     capacity.copies > 0, server};
     };
     const platform::PreviewText text = layOut();
     const platform::FillPage fill = [&] {
-        SpinEdit1->SetValue(capacity);
+        SpinEdit1->SetValue(capacity.copies);
         return layOut();
     };
     if (PreviewDialog1->Execute(preview, text, fill)) Print1OnClick(Sender);

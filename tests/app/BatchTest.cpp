@@ -6,6 +6,7 @@
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
+#include "print/SheetFit.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPreviewDialog.h"
@@ -18,6 +19,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using app::batch::Command;
@@ -53,12 +56,14 @@ TEST(BatchArguments, OptionsAndDefaults) {
         {{"--copies", "17", "a.vbr"}, WithFile({.copies = 17})},
         {{"--copies=17", "a.vbr"}, WithFile({.copies = 17})},
         {{"-n", " 17", "a.vbr"}, WithFile({.copies = 17})},
-        {{"-n", "0", "a.vbr"}, WithFile({.copies = 1})},
-        {{"-n", "-3", "a.vbr"}, WithFile({.copies = 1})},
-        {{"-n", "999", "a.vbr"}, WithFile({.copies = 250})},
-        {{"-n", "99999999999999999999999", "a.vbr"}, WithFile({.copies = 250})},
-        {{"-n", "-99999999999999999999999", "a.vbr"}, WithFile({.copies = 1})},
+        {{"-n", "1", "a.vbr"}, WithFile({.copies = 1})},
+        {{"-n", "250", "a.vbr"}, WithFile({.copies = 250})},
         {{"--fill", "a.vbr"}, WithFile({.fill = true})},
+        {{"--sheets", "3", "a.vbr"}, WithFile({.sheets = 3})},
+        {{"--sheets=999", "a.vbr"}, WithFile({.sheets = 999})},
+        {{"--skip", "0", "a.vbr"}, WithFile({})},
+        {{"--skip", " 12", "--fill", "a.vbr"}, WithFile({.fill = true, .skip = 12})},
+        {{"--skip=249", "-n", "250", "a.vbr"}, WithFile({.copies = 250, .skip = 249})},
         {{"-f", "times", "a.vbr"}, WithFile({.face = kTimes})},
         {{"--font=TIMES", "a.vbr"}, WithFile({.face = kTimes})},
         {{"-f", "Arial", "a.vbr"}, WithFile({})},
@@ -105,9 +110,22 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
         const char* error;
     } cases[] = {
         {{}, "der mangler en vobrinfil"},
-        {{"-n", "fem", "a.vbr"}, "antallet skal være et helt tal: fem"},
-        {{"-n", "2.5", "a.vbr"}, "antallet skal være et helt tal: 2.5"},
-        {{"--copies=", "a.vbr"}, "antallet skal være et helt tal: "},
+        {{"-n", "fem", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: fem"},
+        {{"-n", "2.5", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: 2.5"},
+        {{"--copies=", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: "},
+        // A count outside its range is refused, as lp -n 0 is, not brought into it.
+        {{"-n", "0", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: 0"},
+        {{"-n", "-3", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: -3"},
+        {{"-n", "251", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: 251"},
+        {{"-n", "99999999999", "a.vbr"}, "antallet skal være et helt tal fra 1 til 250: 99999999999"},
+        {{"-n", "-99999999999999999999999", "a.vbr"},
+         "antallet skal være et helt tal fra 1 til 250: -99999999999999999999999"},
+        {{"--sheets", "0", "a.vbr"}, "antallet af ark skal være et helt tal fra 1 til 999: 0"},
+        {{"--sheets", "1000", "a.vbr"}, "antallet af ark skal være et helt tal fra 1 til 999: 1000"},
+        {{"--sheets", "to", "a.vbr"}, "antallet af ark skal være et helt tal fra 1 til 999: to"},
+        {{"--skip", "-1", "a.vbr"}, "antallet af tomme pladser skal være et helt tal fra 0 til 249: -1"},
+        {{"--skip", "250", "a.vbr"}, "antallet af tomme pladser skal være et helt tal fra 0 til 249: 250"},
+        {{"a.vbr", "--skip"}, "tilvalget --skip kræver en værdi"},
         {{"a.vbr", "-n"}, "tilvalget -n kræver en værdi"},
         {{"a.vbr", "--copies"}, "tilvalget --copies kræver en værdi"},
         {{"a.vbr", "-rn"}, "tilvalget -n kræver en værdi"},
@@ -138,20 +156,23 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
 
 // Blanks around a number, as `wc -l` writes one, are read alike for every option that takes one.
 TEST(BatchArguments, NumbersAreJudgedAlike) {
+    const auto read = [](const char* option, const char* number) {
+        const Command command = app::batch::ParseArguments({option, number, "a.vbr"});
+        EXPECT_EQ(command.kind, Command::Kind::Print) << option << " " << number;
+        const Options& options = command.options;
+        return std::vector{options.copies, options.pkt, options.sheets, options.skip};
+    };
     for (const char* number : {" 4", "4 ", "+4", "04"}) {
-        const Command copies = app::batch::ParseArguments({"-n", number, "a.vbr"});
-        const Command size = app::batch::ParseArguments({"-s", number, "a.vbr"});
-        EXPECT_EQ(copies.kind, Command::Kind::Print) << number;
-        EXPECT_EQ(size.kind, Command::Kind::Print) << number;
-        EXPECT_EQ(copies.options.copies, 4) << number;
-        EXPECT_EQ(size.options.pkt, 4) << number;
+        EXPECT_EQ(read("-n", number), (std::vector{4, 4, 1, 0})) << number;
+        EXPECT_EQ(read("-s", number), (std::vector{5, 4, 1, 0})) << number;
+        EXPECT_EQ(read("--sheets", number), (std::vector{5, 4, 4, 0})) << number;
+        EXPECT_EQ(read("--skip", number), (std::vector{5, 4, 1, 4})) << number;
     }
-    for (const char* notNumber : {"4x", "", " ", "4 4", "0x4"}) {
-        EXPECT_EQ(app::batch::ParseArguments({"-n", notNumber, "a.vbr"}).kind, Command::Kind::UsageError)
-            << notNumber;
-        EXPECT_EQ(app::batch::ParseArguments({"-s", notNumber, "a.vbr"}).kind, Command::Kind::UsageError)
-            << notNumber;
-    }
+    for (const char* notNumber : {"4x", "", " ", "4 4", "0x4"})
+        for (const char* option : {"-n", "-s", "--sheets", "--skip"})
+            EXPECT_EQ(app::batch::ParseArguments({option, notNumber, "a.vbr"}).kind,
+                      Command::Kind::UsageError)
+                << option << " " << notNumber;
 }
 
 // The program itself, as a script runs it.
@@ -162,8 +183,10 @@ protected:
         QString out, err;
     };
     Result Run(const QStringList& arguments,
-               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+               const QString& input = QString()) {
         QProcess program;
+        if (!input.isEmpty()) program.setStandardInputFile(input);
         environment.remove(QStringLiteral("DISPLAY")); // no display is needed
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -302,10 +325,34 @@ TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
     EXPECT_EQ(result.err, QString());
     ASSERT_EQ(PdfPageCount(pdf), 1);
     EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Hyldebær")), 5);
+}
 
-    for (const auto& [count, printed] : {std::pair{"0", 1}, std::pair{"999", 250}}) {
-        EXPECT_EQ(Run({"-n", count, "-o", pdf, PathOf("label.vbr")}).code, 0);
-        EXPECT_EQ(PdfText(pdf).count(QStringLiteral("2026")), printed) << count;
+// A count outside its range is a usage error, as lp -n 0 is: nothing is printed or written, and
+// the message names the range.
+TEST_F(BatchProgram, CountsOutsideTheirRangeAreRefused) {
+    const QString label = LabelFile(QStringLiteral("Hyldebær"));
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } cases[] = {
+        {{"-n", "0"}, "antallet skal være et helt tal fra 1 til 250: 0"},
+        {{"-n", "-3"}, "antallet skal være et helt tal fra 1 til 250: -3"},
+        {{"-n", "99999999999"}, "antallet skal være et helt tal fra 1 til 250: 99999999999"},
+        {{"--sheets", "0"}, "antallet af ark skal være et helt tal fra 1 til 999: 0"},
+        {{"--skip", "250"}, "antallet af tomme pladser skal være et helt tal fra 0 til 249: 250"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.arguments + QStringList{"-o", pdf, label});
+        EXPECT_EQ(result.code, 2) << c.error;
+        EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\nPrøv 'vobrin-batch --help' for at få mere at "
+                                             "vide.\n")
+                                  .arg(QString::fromUtf8(c.error)));
+        EXPECT_FALSE(QFile::exists(pdf)) << c.error;
+    }
+    // The ends of the range print.
+    for (const char* count : {"1", "250"}) {
+        EXPECT_EQ(Run({"-n", count, "-o", pdf, label}).code, 0) << count;
+        EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Hyldebær")), QString::fromLatin1(count).toInt());
     }
 }
 
@@ -406,9 +453,10 @@ TEST_F(BatchProgram, AFailedLabelIsNamedAndTheRunGoesOn) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-// On a queue each label is a job of its own, in the order given.
+// On a queue each label is a job of its own, in the order given, named after its file, and its
+// id is told on standard output as lp tells it.
 TEST_F(BatchProgram, ManyLabelsOnAQueueAreAJobEach) {
-    const QString queue = QStringLiteral("vobrin-test-batch");
+    const QString queue = QStringLiteral("vobrin-test-batch-many");
     CancelJobsOn(queue);
     const QStringList labels{LabelFile(QStringLiteral("En"), QStringLiteral("1.vbr")),
                              LabelFile(QStringLiteral("To"), QStringLiteral("2.vbr")),
@@ -417,6 +465,13 @@ TEST_F(BatchProgram, ManyLabelsOnAQueueAreAJobEach) {
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     const QStringList jobs = JobsOn(queue);
     ASSERT_EQ(jobs.size(), 3);
+    QString told;
+    for (qsizetype i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(JobAttributeOf(jobs[i], "job-name"), QStringLiteral("%1.vbr").arg(i + 1));
+        told +=
+            QStringLiteral("anmodnings-id er %1 (1 fil(er))\n").arg(jobs[i].section(QLatin1Char(' '), 0, 0));
+    }
+    EXPECT_EQ(result.out, told);
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         const QString sent = SpoolFileOf(jobs[i]);
         if (!QFileInfo(sent).isReadable()) GTEST_SKIP() << "the spool folder is readable by its owner only";
@@ -424,6 +479,146 @@ TEST_F(BatchProgram, ManyLabelsOnAQueueAreAJobEach) {
         EXPECT_EQ(PdfText(sent).count(QStringList{"En", "To", "Tre"}[i]), 3) << "job " << i + 1;
     }
     CancelJobsOn(queue);
+}
+
+// A job is named as lp names it, after its file without the folder and "(stdin)" for standard
+// input, and its id is told as lp tells it, in Danish; lp is run on the same files to compare.
+TEST_F(BatchProgram, JobsAreNamedAndToldAsLpDoes) {
+    const QString queue = QStringLiteral("vobrin-test-batch-jobs");
+    CancelJobsOn(queue);
+    const QString label = LabelFile(QStringLiteral("Til kontoret"), QStringLiteral("kontor label.vbr"));
+    const auto lp = [&](const QStringList& files) {
+        QProcess lp;
+        if (files.isEmpty()) lp.setStandardInputFile(label);
+        lp.start(QStringLiteral("lp"), QStringList{"-d", queue} + files);
+        EXPECT_TRUE(lp.waitForFinished(60000));
+        return QString::fromUtf8(lp.readAllStandardOutput());
+    };
+    // lp's words, in the words of ours: Debian's Danish catalogue of CUPS has none for this line,
+    // so lp tells it in English under a Danish locale too.
+    const auto inDanish = [](QString told) {
+        return told.replace(QStringLiteral("request id is "), QStringLiteral("anmodnings-id er "))
+            .replace(QStringLiteral(" file(s))"), QStringLiteral(" fil(er))"));
+    };
+    const struct {
+        const char* name;
+        QStringList files; // none: standard input
+        const char* jobName;
+    } cases[] = {{"a file", {label}, "kontor label.vbr"}, {"standard input", {}, "(stdin)"}};
+    for (const auto& c : cases) {
+        const QString lps = lp(c.files);
+        const Result ours =
+            Run(QStringList{"-p", queue} + (c.files.isEmpty() ? QStringList{"-"} : c.files),
+                QProcessEnvironment::systemEnvironment(), c.files.isEmpty() ? label : QString());
+        EXPECT_EQ(ours.code, 0) << c.name << ": " << ours.err.toStdString();
+        const QStringList jobs = JobsOn(queue);
+        ASSERT_EQ(jobs.size(), 2) << c.name;
+        const QString lpJob = jobs[0].section(QLatin1Char(' '), 0, 0);
+        const QString ourJob = jobs[1].section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(ours.out, inDanish(lps).replace(lpJob, ourJob))
+            << c.name << ": lp told " << lps.toStdString();
+        EXPECT_TRUE(ours.out.startsWith(QStringLiteral("anmodnings-id er %1 (").arg(ourJob))) << c.name;
+        EXPECT_EQ(JobAttributeOf(jobs[0], "job-name"), QString::fromUtf8(c.jobName)) << c.name << ": lp's";
+        EXPECT_EQ(JobAttributeOf(jobs[1], "job-name"), QString::fromUtf8(c.jobName)) << c.name;
+        CancelJobsOn(queue);
+    }
+
+    // An id that cannot be told fails the run, though the queue has the job.
+    QProcess program;
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {"-p", queue, label});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+              QStringLiteral("vobrin-batch: standardoutput: No space left on device\n"));
+    EXPECT_EQ(JobsOn(queue).size(), 1);
+    CancelJobsOn(queue);
+}
+
+// --sheets N prints each sheet N times: on a queue as the job's copies of its one page, into a
+// PDF file as N pages that are each the sheet a run without it prints.
+TEST_F(BatchProgram, SheetsPrintEachSheetThatManyTimes) {
+    const QString queue = QStringLiteral("vobrin-test-batch-sheets");
+    CancelJobsOn(queue);
+    const QStringList labels{LabelFile(QStringLiteral("En"), QStringLiteral("1.vbr")),
+                             LabelFile(QString::fromUtf8("Rødgrød\r\nmed fløde"), QStringLiteral("2.vbr"))};
+    Result result = Run(QStringList{"--sheets", "3", "-r", "-p", queue} + labels);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    const QStringList jobs = JobsOn(queue);
+    ASSERT_EQ(jobs.size(), 2);
+    for (const QString& job : jobs) {
+        EXPECT_EQ(JobAttributeOf(job, "copies"), QStringLiteral("3")) << job.toStdString();
+        const QString sent = SpoolFileOf(job);
+        if (QFileInfo(sent).isReadable()) {
+            EXPECT_EQ(PdfPageCount(sent), 1);
+        }
+    }
+    CancelJobsOn(queue);
+    // Without --sheets the job asks for no copies of its own: the queue's default stands.
+    ASSERT_EQ(Run({"-p", queue, labels[0]}).code, 0);
+    ASSERT_EQ(JobsOn(queue).size(), 1);
+    EXPECT_NE(JobAttributeOf(JobsOn(queue).first(), "copies"), QStringLiteral("3"));
+    CancelJobsOn(queue);
+
+    result = Run(QStringList{"--sheets", "3", "-r", "-o", pdf} + labels);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    ASSERT_EQ(PdfPageCount(pdf), 6);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString single = PathOf(QStringLiteral("single%1.pdf").arg(i));
+        ASSERT_EQ(Run({"-r", "-o", single, labels[i]}).code, 0);
+        const QImage sheet(PdfToPng(single, 100));
+        for (int copy = 1; copy <= 3; ++copy)
+            EXPECT_EQ(QImage(PdfPageToPng(pdf, int(i) * 3 + copy, 100)), sheet)
+                << "label " << i + 1 << ", sheet " << copy;
+    }
+}
+
+// --skip N leaves the sheet's first N places empty: the copies stand where they stand on a sheet
+// of N more, and nothing stands above them. With --fill the rest of the page is filled.
+TEST_F(BatchProgram, SkipLeavesTheFirstPlacesEmpty) {
+    const QString label = LabelFile(QString::fromUtf8("Hyldebær\r\n2026"));
+    const QString whole = PathOf(QStringLiteral("whole.pdf"));
+    ASSERT_EQ(Run({"-r", "-n", "8", "-o", whole, label}).code, 0);
+    const Result result = Run({"-r", "--skip", "3", "-n", "5", "-o", pdf, label});
+    ASSERT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, QString());
+    EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Hyldebær")), 5);
+    EXPECT_EQ(PdfText(whole).count(QString::fromUtf8("Hyldebær")), 8);
+
+    const QImage skipped = QImage(PdfToPng(pdf, 150)).convertToFormat(QImage::Format_Grayscale8);
+    const QImage full = QImage(PdfToPng(whole, 150)).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(skipped.size(), full.size());
+    const auto blank = [](const QImage& image, int row) {
+        const uchar* line = image.constScanLine(row);
+        return std::all_of(line, line + image.width(), [](uchar pixel) { return pixel == 255; });
+    };
+    int first = 0; // the first row with ink on the skipped sheet
+    while (first < skipped.height() && blank(skipped, first))
+        ++first;
+    ASSERT_LT(first, skipped.height()) << "nothing printed";
+    int inkAbove = 0; // of the whole sheet, rows with ink above that row: its first three copies
+    for (int row = 0; row < first; ++row)
+        inkAbove += !blank(full, row);
+    EXPECT_GT(inkAbove, 0);
+    for (int row = first; row < skipped.height(); ++row)
+        ASSERT_EQ(std::memcmp(skipped.constScanLine(row), full.constScanLine(row), size_t(full.width())), 0)
+            << "row " << row;
+
+    // A partly used sheet filled: the jam label fills A4 with 232, so 222 after 10 places.
+    const QString jam =
+        LabelFile(QString::fromUtf8("Hjemmelavet jordbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    Result filled = Run({"--fill", "--skip", "10", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    EXPECT_EQ(filled.code, 0) << filled.err.toStdString();
+    EXPECT_EQ(filled.err, QString());
+    EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")), 222);
+    // A sheet whose places are all used is told so, and nothing is printed.
+    QFile::remove(pdf);
+    filled = Run({"--fill", "--skip", "240", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
+    EXPECT_EQ(filled.code, 1);
+    EXPECT_EQ(filled.err, QStringLiteral("vobrin-batch: %1: Siden har plads til 232 vobrinter, og --skip 240 "
+                                         "lader dem alle stå tomme.\n")
+                              .arg(pdf));
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
@@ -549,17 +744,21 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
 }
 
 // On every printer of the tests' server vobrin-batch prints on the printer's own paper, names it
-// as the queue lists it, and counts as the window's preview counts (kPeerFigures): K copies all
-// lie on the page and the (K+1)th is told to fall off.
+// as the queue lists it, and fills it as the window's preview counts (kPeerFigures): --fill
+// prints K copies, of which those the page's edge cuts are told, and one copy more puts no
+// more copies wholly on the page.
 TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
     const QString label = LabelFile(QString::fromUtf8(kPeerLabel));
     for (const PeerFigures& peer : kPeerFigures) {
         const QString queue = QStringLiteral("vobrin-test-batch-table-") + QLatin1String(peer.queue);
         CancelJobsOn(queue);
-        const QString copies = QString::number(peer.copies);
-        Result result = Run({"-n", copies, "-s", "6", "-r", "-p", queue, label});
+        Result result = Run({"--fill", "-s", "6", "-r", "-p", queue, label});
         EXPECT_EQ(result.code, 0) << peer.queue << result.err.toStdString();
-        EXPECT_EQ(result.err, QString()) << peer.queue; // all of them lie on the page
+        const QString told =
+            peer.whole == peer.copies
+                ? QString()
+                : QStringLiteral("vobrin-batch: %1\n").arg(print::FitSentence({peer.copies, peer.whole}));
+        EXPECT_EQ(result.err, told) << peer.queue;
         const QStringList jobs = JobsOn(queue);
         ASSERT_EQ(jobs.size(), 1) << peer.queue;
         EXPECT_EQ(MediaOf(jobs.first()), QLatin1String(peer.media)) << peer.queue;
@@ -572,7 +771,7 @@ TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
         if (peer.copies < 250) {
             result = Run({"-n", QString::number(peer.copies + 1), "-s", "6", "-r", "-p", queue, label});
             EXPECT_TRUE(result.err.startsWith(
-                QStringLiteral("vobrin-batch: %1 af %2 vobrinter").arg(peer.copies).arg(peer.copies + 1)))
+                QStringLiteral("vobrin-batch: %1 af %2 vobrinter").arg(peer.whole).arg(peer.copies + 1)))
                 << peer.queue << ": " << result.err.toStdString();
             CancelJobsOn(queue);
         }

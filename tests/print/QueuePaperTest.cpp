@@ -185,10 +185,10 @@ TEST(SilentServer, JobFailsWithinTheWaitNamingTheServer) {
     CancelJobsOn(QStringLiteral("vobrin-test-silent"));
 }
 
-// How many copies the page holds, against the layout itself: K copies lie wholly on the page, and
-// K + 1 do not (or K is 250). Where the measures are plain the count is worked out here too: a
-// one-line label's copy advances by its line and two empty heights (3 cells), and its text block,
-// one cell, starts a cell below the copy's top.
+// How many copies fill the page, against the layout itself: a sheet of K copies puts the most of
+// them wholly on the page, one copy fewer one whole copy fewer, and no sheet more. Where the measures are
+// plain the count is worked out here too: a one-line label's copy advances by its line and two empty heights
+// (3 cells), and its text block, one cell, starts a cell below the copy's top.
 struct CapacityCase {
     const char* name;
     friend void PrintTo(const CapacityCase& c, std::ostream* out) { *out << c.name; }
@@ -202,7 +202,7 @@ struct CapacityCase {
 
 class PageCapacityTable : public TempDirTest, public ::testing::WithParamInterface<CapacityCase> {};
 
-TEST_P(PageCapacityTable, IsTheCopiesBeforeTheFirstThatFallsOff) {
+TEST_P(PageCapacityTable, IsTheCopiesUpToTheLastWhollyOnThePage) {
     const CapacityCase& c = GetParam();
     platform::QtPrinter printer;
     if (*c.queue) {
@@ -219,7 +219,9 @@ TEST_P(PageCapacityTable, IsTheCopiesBeforeTheFirstThatFallsOff) {
 
     platform::PreviewPrinter measuring(printer);
     platform::TStringList measured(text);
-    const int capacity = print::PageCapacity(measuring, {measured, font, {}, frames});
+    const print::PageFill fill = print::PageCapacity(measuring, {measured, font, {}, frames});
+    const int capacity = fill.copies;
+    const int whole = capacity - fill.cut - fill.off;
     if (c.expected >= 0) {
         EXPECT_EQ(capacity, c.expected) << c.name;
     }
@@ -230,10 +232,11 @@ TEST_P(PageCapacityTable, IsTheCopiesBeforeTheFirstThatFallsOff) {
         return print::PrintSheet(page, {lines, font, [=] { return copies; }, frames});
     };
     if (capacity > 0) {
-        EXPECT_EQ(fit(capacity).onPage, capacity) << c.name;
+        EXPECT_EQ(fit(capacity).onPage, whole) << c.name;
+        EXPECT_EQ(fit(capacity - 1).onPage, whole - 1) << c.name;
     }
     if (capacity < 250) {
-        EXPECT_LT(fit(capacity + 1).onPage, capacity + 1) << c.name;
+        EXPECT_LE(fit(250).onPage, whole) << c.name;
     }
     EXPECT_EQ(print::CapacitySentence(capacity),
               QStringLiteral("Siden har plads til %1 vobrinter.").arg(capacity));
@@ -249,8 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
         CapacityCase{"300 dpi A4, 4 pkt", "vobrin-test-300dpi", "", "Alpha", 4, false, 250},
         CapacityCase{"300 dpi A4, 4 pkt, frames", "vobrin-test-300dpi", "", "Alpha", 4, true, 250},
         // The "Address" label: 78.38 mm, 1851 pixels tall; copy i lies on it while
-        // 100 + 99i + 66 <= 1851: 18 copies.
-        CapacityCase{"label, 4 pkt", "vobrin-test-label", "", "Alpha", 4, false, 18},
+        // 100 + 99i + 66 <= 1851: 18 copies of the 60 in a column, and three columns fit its
+        // width: 2 * 60 + 18.
+        CapacityCase{"label, 4 pkt", "vobrin-test-label", "", "Alpha", 4, false, 138},
         // A line wider than the label's 320 pixels less the 100 left of the first copy.
         CapacityCase{"label, a long line", "vobrin-test-label", "", "Hjemmelavet jordbærsyltetøj", 6, true,
                      0},
@@ -288,16 +292,18 @@ TEST_P(EveryPrinter, PreviewPrintAndJobAgreeOnThePaperAndTheCount) {
 
     platform::PreviewPrinter measuring(printer);
     platform::TStringList measured(QString::fromUtf8(kPeerLabel));
-    const int capacity = print::PageCapacity(measuring, {measured, font, {}, frames});
+    const print::PageFill fill = print::PageCapacity(measuring, {measured, font, {}, frames});
+    const int capacity = fill.copies;
     EXPECT_EQ(capacity, peer.copies);
-    std::cout << queue.toStdString() << ": " << print::CapacitySentence(capacity).toStdString() << "\n";
+    std::cout << queue.toStdString() << ": " << print::CapacityText(fill).toStdString() << "\n";
 
     CancelJobsOn(queue);
     platform::TStringList lines(QString::fromUtf8(kPeerLabel));
     ScriptedPrintDialog confirm(true);
     const auto fit = print::PrintLabels({confirm, printer, lines, font, [&] { return capacity; }, frames});
     ASSERT_TRUE(fit);
-    EXPECT_EQ(fit->onPage, capacity); // all of them lie on the page
+    EXPECT_EQ(capacity - fill.cut - fill.off, peer.whole);
+    EXPECT_EQ(fit->onPage, peer.whole);
     const QStringList jobs = JobsOn(queue);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(MediaOf(jobs.first()), QLatin1String(peer.media));
@@ -316,7 +322,7 @@ TEST_P(EveryPrinter, PreviewPrintAndJobAgreeOnThePaperAndTheCount) {
     file.Device().setPageLayout(printer.Device().pageLayout());
     platform::PreviewPrinter asFile(file);
     platform::TStringList again(QString::fromUtf8(kPeerLabel));
-    EXPECT_EQ(print::PageCapacity(asFile, {again, font, {}, frames}), capacity);
+    EXPECT_EQ(print::PageCapacity(asFile, {again, font, {}, frames}), fill);
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, EveryPrinter, ::testing::ValuesIn(kPeerFigures),

@@ -55,6 +55,27 @@ inline QString MediaOf(const QString& job) {
     return name;
 }
 
+// An attribute of a job, as lpstat lists it, as the test server holds it: a name or keyword as it
+// is, a number in digits; empty when the job has none. Asked as the job's owner, since the server
+// keeps a job's name from anyone else.
+inline QString JobAttributeOf(const QString& job, const char* attribute) {
+    const int id = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    ipp_attribute_t* found = response ? ippFindAttribute(response, attribute, IPP_TAG_ZERO) : nullptr;
+    QString value;
+    if (found && ippGetValueTag(found) == IPP_TAG_INTEGER)
+        value = QString::number(ippGetInteger(found, 0));
+    else if (found)
+        value = QString::fromUtf8(ippGetString(found, 0, nullptr));
+    ippDelete(response);
+    return value;
+}
+
 // The size of a PDF's first page in points, as pdfinfo tells it.
 inline QSizeF PdfPageSize(const QString& pdf) {
     QProcess info;
@@ -69,7 +90,7 @@ inline QSizeF PdfPageSize(const QString& pdf) {
 }
 
 // The tests' printers (scripts/test-printer.sh) with the paper a job on each carries, and how many
-// copies of kPeerLabel, framed, at 6 pkt, a page of it holds: the window's print, its preview and
+// copies of kPeerLabel, framed, at 6 pkt, fill a page of it: the window's print, its preview and
 // vobrin-batch agree on these. The window's test prints on "vobrin-test-table-" + queue,
 // vobrin-batch's on "vobrin-test-batch-table-" + queue.
 struct PeerFigures {
@@ -77,18 +98,21 @@ struct PeerFigures {
     const char* media; // as the job carries it
     QSizeF points;     // the page of the PDF the job carries
     int copies;        // "Siden har plads til K vobrinter."
+    int whole;         // of them, those wholly on the page
 };
 
 // Three short lines, that no editor wraps: the window and vobrin-batch print the same rows.
 inline const char* const kPeerLabel = "Solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit";
 
+// On a page shorter than the column (6000 pixels) the count goes on into the next columns: of
+// each column of 24 copies the A5 page keeps 18 whole, the 4 x 6 in labels 13 and 14.
 inline const PeerFigures kPeerFigures[] = {
-    {"letter", "na_letter_8.5x11in", {612, 792}, 250},           // PPD, 300 dpi
-    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7}, // CUPS's sample label printer
-    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250},       // driverless, 300 dpi
-    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 18},              // driverless, 600 dpi
-    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 13},           // driverless label, edges
-    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 14},    // driverless label, no edges
+    {"letter", "na_letter_8.5x11in", {612, 792}, 250, 250},            // PPD, 300 dpi
+    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7, 7},    // CUPS's sample label printer
+    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250, 250},        // driverless, 300 dpi
+    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 162, 7 * 18},           // driverless, 600 dpi
+    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 109, 5 * 13},        // driverless label, edges
+    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 110, 5 * 14}, // driverless label, no edges
 };
 
 // A CUPS server that has stopped: its port takes connections (the system does that) and nothing
