@@ -14,6 +14,8 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace platform {
@@ -188,9 +190,34 @@ public:
         Memo()->setTextCursor(cursor);
     }
     QString text(int start, int end) const override {
-        return Memo()->toPlainText().mid(start, std::max(0, end - start));
+        QTextCursor cursor(Memo()->document());
+        cursor.setPosition(Bounded(start));
+        cursor.setPosition(Bounded(std::max(start, end)), QTextCursor::KeepAnchor);
+        return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     }
     int characterCount() const override { return Memo()->document()->characterCount() - 1; }
+
+    // The character, word, sentence, line or paragraph at, before and after an offset, as a plain
+    // Qt editor tells them: by the editor's own cursor moves, its rows being its lines. Before the
+    // first one is the first one itself; after the last one, the end. An offset outside the text
+    // has no text around it. (Qt's answer for a text interface of its own steps on past the end
+    // of a text that ends in a letter or a digit, and never returns.)
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        if (!InText(offset)) return Nothing(start, end);
+        return Around(offset, type, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        if (!InText(offset)) return Nothing(start, end);
+        const int first = Boundaries(offset, type).first;
+        return Around(first > 0 ? first - 1 : offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        if (!InText(offset)) return Nothing(start, end);
+        return Around(Boundaries(offset, type).second, type, start, end);
+    }
     QRect characterRect(int offset) const override {
         QTextCursor cursor(Memo()->document());
         cursor.setPosition(Bounded(offset));
@@ -219,6 +246,20 @@ public:
 
 private:
     int Bounded(int position) const { return std::clamp(position, 0, characterCount()); }
+    bool InText(int offset) const { return offset >= 0 && offset <= characterCount(); }
+    QPair<int, int> Boundaries(int offset, QAccessible::TextBoundaryType type) const {
+        QTextCursor cursor(Memo()->document());
+        cursor.setPosition(offset);
+        return QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
+    }
+    QString Around(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const {
+        std::tie(*start, *end) = Boundaries(offset, type);
+        return text(*start, *end);
+    }
+    static QString Nothing(int* start, int* end) {
+        *start = *end = -1;
+        return QString();
+    }
 };
 
 // The page of the print preview: a picture of the page, named by its owner, with the zoom as
