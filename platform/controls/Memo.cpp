@@ -105,7 +105,8 @@ private:
         // The width the editor gave the layout: the frame is as wide, as no row is laid out wider.
         const qreal given = frameBoundingRect(nullptr).width();
         const int width = given > 0 ? static_cast<int>(given) : INT_MAX;
-        LayOutEditorRows(*block.layout(), text->defaultFont(), width, rowHeight, text->defaultTextOption());
+        LayOutEditorRows(*block.layout(), block.text(), text->defaultFont(), width, rowHeight,
+                         text->defaultTextOption());
         block.setLineCount(block.isVisible() ? block.layout()->lineCount() : 0);
         if (text->lineCount() != linesBefore) emit documentSizeChanged(documentSize());
     }

@@ -37,22 +37,29 @@ public:
     // same glyphs could differ by. Only the characters up to that width are looked at.
     bool WiderThan(int start, qreal width) {
         if (start >= text_.size() || !InRun(text_[start])) return false;
-        if (!breaks_) {
-            breaks_.emplace(QTextBoundaryFinder::Line, text_);
+        if (!metrics_) {
             metrics_.emplace(font_);
             advances_.fill(-1);
         }
+        // Blanks come first: the stretch up to the next blank or control character, as far as
+        // it is that wide. Text of words ends here.
         const qreal certainlyWider = 1.5 * width;
         qreal sum = 0;
-        for (int at = start; at < text_.size() && InRun(text_[at]); ++at) {
-            if (at > start) {
-                breaks_->setPosition(at);
-                if (breaks_->isAtBoundary()) return false;
-            }
-            sum += Advance(text_[at]);
-            if (sum > certainlyWider) return true;
+        int end = start;
+        bool lettersAndDigits = true; // between which no line ever breaks
+        for (; end < text_.size() && InRun(text_[end]) && sum <= certainlyWider; ++end) {
+            lettersAndDigits = lettersAndDigits && text_[end].isLetterOrNumber();
+            sum += Advance(text_[end]);
         }
-        return false;
+        if (sum <= certainlyWider) return false;
+        if (lettersAndDigits) return true;
+        // Otherwise the break points in it, found once for the whole line.
+        if (!breaks_) breaks_.emplace(QTextBoundaryFinder::Line, text_);
+        for (int at = start + 1; at < end; ++at) {
+            breaks_->setPosition(at);
+            if (breaks_->isAtBoundary()) return false;
+        }
+        return true;
     }
 
 private:
@@ -70,8 +77,8 @@ private:
 
     const QString& text_;
     const QFont& font_;
-    std::optional<QTextBoundaryFinder> breaks_; // made at the first run looked at
     std::optional<QFontMetricsF> metrics_;
+    std::optional<QTextBoundaryFinder> breaks_; // made for the first stretch that wide
     std::array<qreal, 256> advances_;
 };
 } // namespace
@@ -84,12 +91,11 @@ private:
 // each row of a run without a break point measures the rest of the run, and a long run costs
 // the square of its length. A row that begins a run certainly wider than the row is laid out
 // breaking anywhere at once: the row Qt makes in the end, for a row's worth of measuring.
-void LayOutEditorRows(QTextLayout& layout, const QFont& font, int areaWidth, int rowHeight,
-                      const QTextOption& option) {
+void LayOutEditorRows(QTextLayout& layout, const QString& text, const QFont& font, int areaWidth,
+                      int rowHeight, const QTextOption& option) {
     QTextOption anywhere = option;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     const bool wordsFirst = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-    const QString text = layout.text();
     UnbrokenRuns runs(text, font);
     const qreal rowWidth = areaWidth - 2 * kEditorTextMargin;
     layout.setTextOption(option);
@@ -109,7 +115,7 @@ void LayOutEditorRows(QTextLayout& layout, const QFont& font, int areaWidth, int
 
 std::vector<EditorRow> EditorRowsOf(const QString& hardLine, const CellFont& font, int areaWidth) {
     QTextLayout layout(hardLine, font.font);
-    LayOutEditorRows(layout, font.font, areaWidth, font.cellHeight);
+    LayOutEditorRows(layout, hardLine, font.font, areaWidth, font.cellHeight);
     std::vector<EditorRow> rows;
     rows.reserve(layout.lineCount());
     for (int i = 0; i < layout.lineCount(); ++i) {

@@ -124,11 +124,14 @@ std::vector<platform::EditorRow> QtRows(const QString& line, const platform::Cel
 // tabs, no-break spaces, soft hyphens and hyphens: the same lines on every run.
 QStringList GeneratedLines() {
     const QString pieces[] = {
-        QStringLiteral("a"), QStringLiteral("W"),    QStringLiteral("i"),    QStringLiteral("m"),
-        QStringLiteral("7"), QString::fromUtf8("æ"), QStringLiteral("."),    QStringLiteral(","),
-        QStringLiteral("-"), QStringLiteral("/"),    QStringLiteral("("),    QStringLiteral(")"),
-        QStringLiteral("'"), QString::fromUtf8(" "), QString::fromUtf8("­"), QStringLiteral("	"),
-        QStringLiteral(" "), QStringLiteral("   "),  QString::fromUtf8("€"), QStringLiteral("%")};
+        // letters, digits and punctuation
+        QStringLiteral("a"), QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("m"),
+        QStringLiteral("7"), QString::fromUtf8("æ"), QString::fromUtf8("ß"), QString::fromUtf8("²"),
+        QString::fromUtf8("½"), QStringLiteral("."), QStringLiteral(","), QStringLiteral("-"),
+        QStringLiteral("/"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"),
+        // what ends a word, or seems to
+        QString::fromUtf8("\u00A0"), QString::fromUtf8("\u00AD"), QStringLiteral("\t"), QStringLiteral(" "),
+        QStringLiteral("   "), QString::fromUtf8("€"), QStringLiteral("%")};
     std::uint32_t seed = 2026;
     const auto next = [&seed](std::uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
@@ -145,8 +148,8 @@ QStringList GeneratedLines() {
             const bool onePiece = next(2) == 0;
             const QString& piece = pieces[next(std::size(pieces))];
             for (int c = 0; c < length; ++c)
-                line += onePiece ? piece : pieces[next(13)]; // letters, digits, punctuation
-            line += pieces[13 + next(7)];
+                line += onePiece ? piece : pieces[next(16)];
+            line += pieces[16 + next(7)];
         }
         lines << line;
     }
