@@ -75,7 +75,7 @@ void BM_Print250CopiesOfACapacityLabel(benchmark::State& state) {
 BENCHMARK(BM_Print250CopiesOfACapacityLabel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One key typed at the end of a capacity-size unbroken line (arg 0), or of a text of words
-// (arg 1), and the editor laid out again, as the next paint would.
+// (arg 1), and the editor painted again (synchronously, as the next paint event would).
 template <class Editor> void TypeOneKey(benchmark::State& state) {
     Editor editor;
     editor.setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -92,11 +92,11 @@ template <class Editor> void TypeOneKey(benchmark::State& state) {
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(&editor, &press);
-        editor.document()->documentLayout()->blockBoundingRect(editor.document()->lastBlock());
+        editor.viewport()->repaint();
         state.PauseTiming();
         QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         QApplication::sendEvent(&editor, &erase);
-        editor.document()->documentLayout()->blockBoundingRect(editor.document()->lastBlock());
+        editor.viewport()->repaint();
         state.ResumeTiming();
     }
 }

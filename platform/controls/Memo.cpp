@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 
 namespace platform {
 
@@ -50,17 +51,19 @@ void Refuse() {
 } // namespace
 
 // Qt's plain text layout stands rows apart by the font's ascent, descent and line gap, rounded
-// up; the editor's rows are the cell height apart, as on the printer canvas. The block is laid
-// out as Qt does (the same wrap points, the same line counts, by which the editor scrolls), and
-// its rows are then set at the cell height; every use of a block's place and size (painting,
-// the caret, the mouse, scrolling) asks for it here.
+// up; the editor's rows are the cell height apart, as on the printer canvas. A block is laid out
+// by the editor's row rule (Qt's wrap points, in a time that grows with the block's length, also
+// for a line without a break point), with the line counts by which the editor scrolls; every use
+// of a block's place and size (painting, the caret, the mouse, scrolling) asks for it here.
 class TMemo::CellRowLayout : public QPlainTextDocumentLayout {
 public:
     explicit CellRowLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
     int rowHeight = 0;
 
     QRectF blockBoundingRect(const QTextBlock& block) const override {
-        const QRectF laidOut = QPlainTextDocumentLayout::blockBoundingRect(block); // lays it out
+        if (block.isValid() && block.layout()->lineCount() == 0)
+            const_cast<CellRowLayout*>(this)->LayOut(block);
+        const QRectF laidOut = QPlainTextDocumentLayout::blockBoundingRect(block);
         if (rowHeight <= 0 || laidOut.isNull()) return laidOut;
         QTextLayout* rows = block.layout();
         for (int i = 0; i < rows->lineCount(); ++i) {
@@ -71,6 +74,44 @@ public:
         const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
         return {laidOut.topLeft(), QSizeF(laidOut.width(), rows->lineCount() * rowHeight + margin)};
     }
+
+protected:
+    // A change within one block lays that block out again, as Qt's layout does, but by the row
+    // rule; any other change is Qt's, which drops the layouts of the blocks changed.
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        QTextDocument* text = document();
+        const QTextBlock block = text->findBlock(from);
+        const bool withinOneBlock =
+            text->blockCount() == blockCount_ && block.isValid() && block.length() > 0 &&
+            block == text->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
+        if (!withinOneBlock) {
+            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+            blockCount_ = text->blockCount();
+            return;
+        }
+        const bool laidOut = block.layout()->lineCount() > 0;
+        const qreal before = blockBoundingRect(block).height();
+        if (laidOut) LayOut(block);
+        if (blockBoundingRect(block).height() == before)
+            emit updateBlock(block);
+        else
+            emit update(QRectF(0, -text->documentMargin(), 1e9, 1e9));
+    }
+
+private:
+    void LayOut(QTextBlock block) {
+        QTextDocument* text = document();
+        const int linesBefore = text->lineCount();
+        // The width the editor gave the layout: the frame is as wide, as no row is laid out wider.
+        const qreal given = frameBoundingRect(nullptr).width();
+        const int width = given > 0 ? static_cast<int>(given) : INT_MAX;
+        LayOutEditorRows(*block.layout(), block.text(), text->defaultFont(), width, rowHeight,
+                         text->defaultTextOption());
+        block.setLineCount(block.isVisible() ? block.layout()->lineCount() : 0);
+        if (text->lineCount() != linesBefore) emit documentSizeChanged(documentSize());
+    }
+
+    int blockCount_ = 1; // the document's blocks when it last changed
 };
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {

@@ -40,8 +40,11 @@ struct EditorRow {
 
 // Lays a hard line out into rows for a text area `areaWidth` wide, as the editor's layout does:
 // the rows are the area less the margins wide, and stand `rowHeight` apart. An empty line is
-// one empty row. `layout` holds the line's text and font.
-void LayOutEditorRows(QTextLayout& layout, int areaWidth, int rowHeight);
+// one empty row. `layout` holds the line's `text` in `font` (a document block's layout holds
+// its block's text without giving it out). The time taken grows with the line's length, also
+// for a line without a break point.
+void LayOutEditorRows(QTextLayout& layout, const QString& text, const QFont& font, int areaWidth,
+                      int rowHeight, const QTextOption& option = EditorTextOption());
 // The rows of one hard line in the label font's cell font at the editor's width.
 std::vector<EditorRow> EditorRowsOf(const QString& hardLine, const CellFont& font,
                                     int areaWidth = kEditorAreaWidth);

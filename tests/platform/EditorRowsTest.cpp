@@ -6,7 +6,10 @@
 #include "support/EditorTexts.h"
 #include "support/Failures.h"
 
+#include <QTextLayout>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using platform::TMemo;
 using platform::TWrappedLines;
@@ -34,6 +37,12 @@ const struct {
     {"tabs and punctuation",
      QString::fromUtf8("Pris:\t25,00 €\tStk.\t(leg. 4 dage) — «bedst før» 01/07-2026; "
                        "spørg://hylde/3?x=1&y=2")},
+    {"an unbroken run many rows long", QString(1500, QLatin1Char('W'))},
+    {"words, an unbroken run of mixed letters and digits, words",
+     QStringLiteral("Til salg: ") + QStringLiteral("jordbær2026Æøå").repeated(60) +
+         QStringLiteral(" og mere")},
+    {"an unbroken run of punctuation", QString(400, QLatin1Char('.')) + QStringLiteral("!)")},
+    {"an unbroken run held together by no-break spaces", QString::fromUtf8("kr. ").repeated(120)},
     {"the window's start text",
      QString::fromUtf8("Skriv teksten til din vobrin her. \r\nVælg skrift, størrelse og antal, \r\n"
                        "og tryk på Udskriv vobrin. \r\nTekster kan gemmes og hentes. \r\n")},
@@ -93,6 +102,89 @@ TEST_F(EditorRowsTest, SameRowsAsTheEditorForEveryFont) {
     small.SetText(kTexts[0].text);
     EXPECT_GT(large.Count(), small.Count());
     EXPECT_GT(large.Count(), 9);
+}
+
+// The rows Qt's own line breaker makes of a hard line, row by row at the editor's width: what
+// the row rule must give, in a time that grows with the line's length alone.
+std::vector<platform::EditorRow> QtRows(const QString& line, const platform::CellFont& font, int areaWidth) {
+    QTextLayout layout(line, font.font);
+    layout.setTextOption(platform::EditorTextOption());
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine())
+        row.setLineWidth(areaWidth - 2 * platform::kEditorTextMargin);
+    layout.endLayout();
+    std::vector<platform::EditorRow> rows;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        rows.push_back({layout.lineAt(i).textStart(), layout.lineAt(i).textLength()});
+    if (rows.empty()) rows.push_back({});
+    return rows;
+}
+
+// Lines made of words and runs of every length, drawn from letters, digits, punctuation, blanks,
+// tabs, no-break spaces, soft hyphens and hyphens: the same lines on every run.
+QStringList GeneratedLines() {
+    const QString pieces[] = {
+        // letters, digits and punctuation
+        QStringLiteral("a"), QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("m"),
+        QStringLiteral("7"), QString::fromUtf8("æ"), QString::fromUtf8("ß"), QString::fromUtf8("²"),
+        QString::fromUtf8("½"), QStringLiteral("."), QStringLiteral(","), QStringLiteral("-"),
+        QStringLiteral("/"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"),
+        // what ends a word, or seems to
+        QString::fromUtf8("\u00A0"), QString::fromUtf8("\u00AD"), QStringLiteral("\t"), QStringLiteral(" "),
+        QStringLiteral("   "), QString::fromUtf8("€"), QStringLiteral("%")};
+    std::uint32_t seed = 2026;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    QStringList lines;
+    for (int n = 0; n < 120; ++n) {
+        QString line;
+        const int words = 1 + static_cast<int>(next(12));
+        for (int w = 0; w < words; ++w) {
+            // Mostly short words; now and then a run of one piece many rows long.
+            const int length =
+                next(5) == 0 ? 40 + static_cast<int>(next(400)) : 1 + static_cast<int>(next(14));
+            const bool onePiece = next(2) == 0;
+            const QString& piece = pieces[next(std::size(pieces))];
+            for (int c = 0; c < length; ++c)
+                line += onePiece ? piece : pieces[next(16)];
+            line += pieces[16 + next(7)];
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+TEST(EditorRowRule, GivesTheRowsOfQtsLineBreaker) {
+    QStringList lines = GeneratedLines();
+    for (const auto& c : kTexts)
+        lines
+            << QString(c.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    int rowsInRuns = 0; // rows that the rule broke inside a run, for the check below
+    for (const char* face : kFaces) {
+        for (int height : kHeights) {
+            for (platform::TFontStyles style : kStyles) {
+                platform::TFont font;
+                font.SetName(QString::fromLatin1(face));
+                font.SetHeight(height);
+                font.SetStyle(style);
+                const platform::CellFont cell = platform::MakeCellFont(font);
+                for (int width : {platform::kEditorAreaWidth, 57}) {
+                    for (int i = 0; i < lines.size(); ++i) {
+                        const auto rows = platform::EditorRowsOf(lines[i], cell, width);
+                        ASSERT_EQ(rows, QtRows(lines[i], cell, width))
+                            << "line " << i << ", " << face << " " << height << " style " << style
+                            << ", width " << width << ": " << lines[i].toStdString();
+                        for (const auto& row : rows)
+                            rowsInRuns += row.start > 0 && lines[i][row.start - 1].isLetterOrNumber() &&
+                                          lines[i][row.start].isLetterOrNumber();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(rowsInRuns, 1000); // the lines do hold runs wider than a row
 }
 
 // Writes go where the editor puts them: a blank into an empty row, a longer text into a row,
