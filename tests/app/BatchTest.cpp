@@ -788,7 +788,7 @@ TEST_F(WindowAndBatch, PrintTheSameDrawing) {
 
     // Arial 6 pkt, italic, no frame, 250 copies (more than the page holds).
     form->Areal1->trigger();
-    form->RadioGroup2->Items()[0]->click();
+    form->RadioGroup2->Item("&6 pkt")->click();
     form->Button1->click();
     form->CheckBox1->setChecked(false);
     form->SpinEdit1->SetValue(250);
@@ -853,7 +853,7 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
     const QString text = QString::fromUtf8("Hjemmelavet solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit");
     const QString file = LabelFile(text);
     form.Memo1->SetText(text);
-    form.RadioGroup2->Items()[0]->click(); // 6 pkt
+    form.RadioGroup2->Item("&6 pkt")->click();
     form.CheckBox1->setChecked(true);
     form.SpinEdit1->SetValue(250);
     form.show();

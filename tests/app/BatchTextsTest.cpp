@@ -52,6 +52,29 @@ TEST(BatchTexts, ListTheTablesSizesAndFaces) {
     EXPECT_TRUE(completion.contains(QStringLiteral("compgen -W '%1'").arg(Faces().join(' '))));
 }
 
+// The window's manual page, its AppStream description and the README list the same sizes and
+// faces as the tables, read as flowing text (a line break is a blank).
+TEST(BatchTexts, WindowTextsListTheTablesSizesAndFaces) {
+    QStringList faces;
+    for (const label::Face& face : label::kFaces)
+        faces << QString::fromLatin1(face.item);
+    const QString english =
+        QStringLiteral("the face (%1), a size of %2 pkt").arg(Listed(faces, " or "), Listed(Sizes(), " or "));
+    const std::pair<const char*, QString> texts[] = {
+        {"app/share/vobrin.1", english},
+        {"README.md", english},
+        {"README.md", QStringLiteral("[-f %1] [-s %2]")
+                          .arg(Faces().join(QLatin1Char('|')), Sizes().join(QLatin1Char('|')))},
+        {"app/share/dk.vobrin.Vobrin.metainfo.xml",
+         QStringLiteral("choose %1, a size of %2 pkt").arg(Listed(faces, " or "), Listed(Sizes(), " or "))},
+        {"app/share/dk.vobrin.Vobrin.metainfo.xml",
+         QString::fromUtf8("vælg %1, en størrelse på %2 pkt")
+             .arg(Listed(faces, " eller "), Listed(Sizes(), " eller "))},
+    };
+    for (const auto& [path, phrase] : texts)
+        EXPECT_TRUE(SourceFile(path).simplified().contains(phrase)) << path << ": " << phrase.toStdString();
+}
+
 // Every option the parser takes is in the help, the manual page and the completion.
 TEST(BatchTexts, NameEveryOption) {
     const QString help = app::batch::HelpText();
