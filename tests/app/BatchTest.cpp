@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using app::batch::Command;
@@ -288,12 +289,15 @@ TEST_F(BatchProgram, Utf8LabelsFillTheEditorsCapacity) {
 }
 
 TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
-    const Result result = Run({QStringLiteral("-s"), QStringLiteral("7"), LabelFile(QStringLiteral("a"))});
+    // One above the largest size: a size no table row has.
+    const QString size =
+        QString::number(std::ranges::max(label::kSizeSteps, {}, &label::SizeStep::pkt).pkt + 1);
+    const Result result = Run({QStringLiteral("-s"), size, LabelFile(QStringLiteral("a"))});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, QString());
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: 7\n"
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: %2\n"
                                          "Prøv 'vobrin-batch --help' for at få mere at vide.\n")
-                              .arg(Listed(TableSizes(), " eller ")));
+                              .arg(Listed(TableSizes(), " eller "), size));
 }
 
 TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
