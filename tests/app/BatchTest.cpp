@@ -6,6 +6,7 @@
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
+#include "print/SheetFit.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPreviewDialog.h"
@@ -321,8 +322,7 @@ TEST_F(BatchProgram, CopiesOffThePageAreToldAndStillPrinted) {
     const Result result = Run({"-n", "250", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
     if (!IsA4(pdf)) GTEST_SKIP() << "the default paper here is not A4";
     EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.err, QString::fromUtf8(
-                              "vobrin-batch: 232 af 250 vobrinter er helt på siden; 18 falder uden for.\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(print::FitSentence({250, 232})));
     EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")),
               250); // the cut copies are printed as far as the paper goes
 
@@ -538,8 +538,7 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
     EXPECT_EQ(result.err, QString()); // all of them lie on the page
     EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")), 232);
     result = Run({"-n", "233", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
-    EXPECT_EQ(result.err,
-              QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(print::FitSentence({233, 232})));
 
     // A row wider than the label printer's narrowest label ("Return Address", 3/4 in): none fits,
     // and nothing is printed.
@@ -548,7 +547,7 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
                   LabelFile(QStringLiteral("WWWWWWWWWWW"))});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
-              QStringLiteral("vobrin-batch: vobrin-test-batch-label: Siden har plads til 0 vobrinter.\n"));
+              QStringLiteral("vobrin-batch: vobrin-test-batch-label: %1\n").arg(print::CapacitySentence(0)));
     EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-batch-label")), QStringList());
 }
 
@@ -870,8 +869,12 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
 
     // The sentence: the preview's, and vobrin-batch's.
     ASSERT_EQ(shown.lines.size(), 1);
-    EXPECT_TRUE(shown.lines[0].contains(QStringLiteral(" af 250 vobrinter er helt på siden;")))
-        << shown.lines[0].toStdString();
+    const auto someOff = [](const QString& line) {
+        for (int onPage = 0; onPage < 250; ++onPage)
+            if (line == print::FitSentence({250, onPage})) return true;
+        return false;
+    };
+    EXPECT_TRUE(someOff(shown.lines[0])) << shown.lines[0].toStdString();
     EXPECT_EQ(batch.err, QStringLiteral("vobrin-batch: %1\n").arg(shown.lines[0]));
 
     // The pages: the window's job and vobrin-batch's, on the queue's paper, the same drawing.

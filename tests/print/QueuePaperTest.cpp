@@ -235,8 +235,6 @@ TEST_P(PageCapacityTable, IsTheCopiesBeforeTheFirstThatFallsOff) {
     if (capacity < 250) {
         EXPECT_LT(fit(capacity + 1).onPage, capacity + 1) << c.name;
     }
-    EXPECT_EQ(print::CapacitySentence(capacity),
-              QStringLiteral("Siden har plads til %1 vobrinter.").arg(capacity));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"204 wide", {204, 7016}, 33, 4, 1, false, 1},
         FitCase{"205 wide", {205, 7016}, 33, 4, 1, true, 1}));
 
+// The words of the two sentences are pinned here, and only here: every other test takes them
+// from print::FitSentence and print::CapacitySentence.
+TEST(CapacitySentence, SaysHowManyCopiesThePageHolds) {
+    EXPECT_EQ(print::CapacitySentence(36), QStringLiteral("Siden har plads til 36 vobrinter."));
+    EXPECT_EQ(print::CapacitySentence(0), QStringLiteral("Siden har plads til 0 vobrinter."));
+}
+
 TEST(FitSentence, SaysHowManyCopiesAreOnThePage) {
     const struct {
         print::SheetFit fit;

@@ -126,7 +126,7 @@ TEST_F(FilesTest, FailuresReachTheErrorBox) {
     form->Memo1->SetText(QStringLiteral("kept"));
     openDialog->next = PathOf("big.vbr");
     form->Button5->click();
-    EXPECT_EQ(errors.last(), QStringLiteral("Vobrin|Text exceeds memo capacity."));
+    EXPECT_EQ(errors.last(), QStringLiteral("Vobrin|%1.").arg(platform::kExceedsCapacity));
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("kept"));
 }
 
