@@ -28,9 +28,9 @@ struct Face {
 };
 inline constexpr auto kFaces = std::to_array<Face>({{"Arial", SetFaceArial}, {"Times", SetFaceTimes}});
 
-// The face group: "Arial" or "Times"; any other text changes nothing.
+// An item of the face group ("Arial", label::Face::item); any other text changes nothing.
 void ApplyFaceItem(platform::TFont& font, const QString& itemText);
-// The size group: "&6 pkt", "&5 pkt", "&4 pkt" or "&3 pkt"; any other text changes nothing.
+// An item of the size group ("&4 pkt", label::SizeStep::GroupItem); any other text changes nothing.
 void ApplySizeItem(platform::TFont& font, const QString& itemText);
 
 inline const QString kFaceArial = QStringLiteral("Arial");

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 
@@ -165,8 +166,11 @@ void TForm1::CreateControls(QWidget* surface) {
     const auto group = [&](const QString& caption, const QStringList& items, int index, QRect geometry,
                            const QString& hint) {
         auto* made = new platform::TRadioGroup(caption, items, index, surface);
-        made->setGeometry(geometry);
         made->setFont(DesignFont(-15, true));
+        // A group is as tall as designed, or as its table's rows need; it grows upwards, so the
+        // two groups' lower edges stay in line above the copy count.
+        geometry.setTop(geometry.bottom() + 1 - std::max(geometry.height(), made->NeededHeight()));
+        made->setGeometry(geometry);
         Paint(made, QPalette::WindowText, Qt::white);
         platform::SetHint(made, hint, true);
         made->setAccessibleName(caption.trimmed()); // the blanks only place the caption

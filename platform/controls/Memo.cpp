@@ -46,7 +46,7 @@ void Refuse() {
 }
 
 [[noreturn]] void ExceedsCapacity() {
-    throw EInvalidOperation(QStringLiteral("Text exceeds memo capacity"));
+    throw EInvalidOperation(kExceedsCapacity);
 }
 } // namespace
 

@@ -1,7 +1,11 @@
 #include "RadioGroup.h"
 
+#include "Accelerators.h"
+
 #include <QKeyEvent>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace platform {
 
@@ -45,6 +49,22 @@ QList<QRadioButton*> TRadioGroup::Items() const {
     for (QAbstractButton* b : buttons_.buttons())
         items << static_cast<QRadioButton*>(b);
     return items;
+}
+
+QRadioButton* TRadioGroup::Item(const QString& caption) const {
+    const qsizetype index = items_.indexOf(caption);
+    return index >= 0 ? static_cast<QRadioButton*>(buttons_.button(static_cast<int>(index))) : nullptr;
+}
+
+int TRadioGroup::NeededHeight() const {
+    int rows = 0;
+    for (QRadioButton* item : Items()) {
+        const int mark = item->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, item);
+        const int ink = item->fontMetrics().tightBoundingRect(CaptionText(item->text())).height();
+        rows += std::max(mark, ink);
+    }
+    const QMargins frame = contentsMargins(), column = layout()->contentsMargins();
+    return frame.top() + column.top() + rows + column.bottom() + frame.bottom();
 }
 
 void TRadioGroup::SelectByUser(int index) {

@@ -23,6 +23,11 @@ public:
     int ItemIndex() const { return buttons_.checkedId(); }
     QString SelectedItem() const;
     QList<QRadioButton*> Items() const;
+    // The item with this caption ("&4 pkt"), or nullptr.
+    QRadioButton* Item(const QString& caption) const;
+    // The least height at which every item shows wholly, one under the other: each row as tall as
+    // its mark or its caption's ink, whichever is taller, inside the group's frame and title.
+    int NeededHeight() const;
     // Gives the focus to an item and selects it, as a click or an arrow key does.
     void SelectByUser(int index);
 

@@ -15,7 +15,7 @@ namespace {
 const QString kBreak = QStringLiteral("\r\n");
 
 [[noreturn]] void ExceedsCapacity() {
-    throw EInvalidOperation(QStringLiteral("Text exceeds memo capacity"));
+    throw EInvalidOperation(kExceedsCapacity);
 }
 } // namespace
 

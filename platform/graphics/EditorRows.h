@@ -17,6 +17,8 @@ namespace platform {
 // The most characters the editor holds, counted as a save stores them (a line break is CR LF,
 // two): a text of this size still re-wraps as a whole in well under a tenth of a second.
 inline constexpr int kEditorCapacity = 128 * 1024;
+// What a text past the capacity fails with, from the editor and from the rows alike.
+inline const QString kExceedsCapacity = QStringLiteral("Text exceeds memo capacity");
 
 // The editor in the window: its outer size, the frame drawn inside it, and the blank the text
 // keeps from the frame on every side.

@@ -3,6 +3,8 @@
 button, check box, radio item, the spin box and the editor have their names; the spin box its
 value and bounds, and a change of its value is announced; the spin box, not its field, takes
 the focus. Run by run-atspi.sh, on a display and buses of the test's own."""
+import os
+import re
 import subprocess
 import sys
 import time
@@ -11,6 +13,16 @@ import pyatspi
 
 from atspi_common import WINDOW, check, finish, pump, stop
 
+
+
+def table_items():
+    """The size and face items, from the program's own tables as vobrin-batch's help lists them
+    ("[-f arial|times] [-s 6|5|4|3]"): a row added to a table is expected here at once."""
+    batch = os.path.join(os.path.dirname(sys.argv[1]), "vobrin-batch")
+    usage = subprocess.run([batch, "--help"], capture_output=True, text=True, check=True).stdout
+    faces = re.search(r"\[-f ([a-z|]+)\]", usage).group(1).split("|")
+    sizes = re.search(r"\[-s ([0-9|]+)\]", usage).group(1).split("|")
+    return [f"{pkt} pkt" for pkt in sizes] + [face.capitalize() for face in faces]
 
 
 def find_window(program):
@@ -60,7 +72,7 @@ try:
     expected = {("push button", b) for b in (
         "Afslut", "Italic", "Udskriv vobrin", "Bold", "Normal.", "Gem vobrin", "Hent vobrin",
         "Gem standard", "Hent standard")}
-    expected |= {("radio button", r) for r in ("6 pkt", "5 pkt", "4 pkt", "3 pkt", "Arial", "Times")}
+    expected |= {("radio button", r) for r in table_items()}
     expected |= {("check box", "Med ramme"), ("spin button", "Antal vobrinter"),
                  ("text", "Skriv din vobrin her")}
     check(expected <= names, f"the controls by role and name (missing: {sorted(expected - names)})")

@@ -311,12 +311,15 @@ TEST_F(BatchProgram, Utf8LabelsFillTheEditorsCapacity) {
 }
 
 TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
-    const Result result = Run({QStringLiteral("-s"), QStringLiteral("7"), LabelFile(QStringLiteral("a"))});
+    // One above the largest size: a size no table row has.
+    const QString size =
+        QString::number(std::ranges::max(label::kSizeSteps, {}, &label::SizeStep::pkt).pkt + 1);
+    const Result result = Run({QStringLiteral("-s"), size, LabelFile(QStringLiteral("a"))});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, QString());
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: 7\n"
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: %2\n"
                                          "Prøv 'vobrin-batch --help' for at få mere at vide.\n")
-                              .arg(Listed(TableSizes(), " eller ")));
+                              .arg(Listed(TableSizes(), " eller "), size));
 }
 
 TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
@@ -364,8 +367,7 @@ TEST_F(BatchProgram, CopiesOffThePageAreToldAndStillPrinted) {
     const Result result = Run({"-n", "250", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
     if (!IsA4(pdf)) GTEST_SKIP() << "the default paper here is not A4";
     EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.err, QString::fromUtf8(
-                              "vobrin-batch: 232 af 250 vobrinter er helt på siden; 18 falder uden for.\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(print::FitSentence({250, 232})));
     EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")),
               250); // the cut copies are printed as far as the paper goes
 
@@ -729,8 +731,7 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
     EXPECT_EQ(result.err, QString()); // all of them lie on the page
     EXPECT_EQ(PdfText(pdf).count(QStringLiteral("appetit")), 232);
     result = Run({"-n", "233", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
-    EXPECT_EQ(result.err,
-              QString::fromUtf8("vobrin-batch: 232 af 233 vobrinter er helt på siden; 1 falder uden for.\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(print::FitSentence({233, 232})));
 
     // A row wider than the label printer's narrowest label ("Return Address", 3/4 in): none fits,
     // and nothing is printed.
@@ -739,7 +740,7 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
                   LabelFile(QStringLiteral("WWWWWWWWWWW"))});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
-              QStringLiteral("vobrin-batch: vobrin-test-batch-label: Siden har plads til 0 vobrinter.\n"));
+              QStringLiteral("vobrin-batch: vobrin-test-batch-label: %1\n").arg(print::CapacitySentence(0)));
     EXPECT_EQ(JobsOn(QStringLiteral("vobrin-test-batch-label")), QStringList());
 }
 
@@ -987,7 +988,7 @@ TEST_F(WindowAndBatch, PrintTheSameDrawing) {
 
     // Arial 6 pkt, italic, no frame, 250 copies (more than the page holds).
     form->Areal1->trigger();
-    form->RadioGroup2->Items()[0]->click();
+    form->RadioGroup2->Item("&6 pkt")->click();
     form->Button1->click();
     form->CheckBox1->setChecked(false);
     form->SpinEdit1->SetValue(250);
@@ -1052,7 +1053,7 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
     const QString text = QString::fromUtf8("Hjemmelavet solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit");
     const QString file = LabelFile(text);
     form.Memo1->SetText(text);
-    form.RadioGroup2->Items()[0]->click(); // 6 pkt
+    form.RadioGroup2->Item("&6 pkt")->click();
     form.CheckBox1->setChecked(true);
     form.SpinEdit1->SetValue(250);
     form.show();
@@ -1065,8 +1066,12 @@ TEST_P(WindowAndBatchOnAQueue, UseTheQueuesPaper) {
 
     // The sentence: the preview's, and vobrin-batch's.
     ASSERT_EQ(shown.lines.size(), 1);
-    EXPECT_TRUE(shown.lines[0].contains(QStringLiteral(" af 250 vobrinter er helt på siden;")))
-        << shown.lines[0].toStdString();
+    const auto someOff = [](const QString& line) {
+        for (int onPage = 0; onPage < 250; ++onPage)
+            if (line == print::FitSentence({250, onPage})) return true;
+        return false;
+    };
+    EXPECT_TRUE(someOff(shown.lines[0])) << shown.lines[0].toStdString();
     EXPECT_EQ(batch.err, QStringLiteral("vobrin-batch: %1\n").arg(shown.lines[0]));
 
     // The pages: the window's job and vobrin-batch's, on the queue's paper, the same drawing.

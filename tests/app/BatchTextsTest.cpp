@@ -13,9 +13,10 @@
 
 namespace {
 
-QString SourceFile(const char* path) {
-    QFile file(QStringLiteral(VOBRIN_SOURCE_DIR "/") + QString::fromLatin1(path));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+// A text as the build wrote it, the tables' sizes and faces in it ("vobrin-batch.1").
+QString BuiltText(const char* name) {
+    QFile file(QStringLiteral(VOBRIN_BUILT_TEXTS "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return QString::fromUtf8(file.readAll());
 }
 
@@ -41,22 +42,40 @@ TEST(BatchTexts, ListTheTablesSizesAndFaces) {
     EXPECT_EQ(app::batch::ParseArguments({"-f", "x", "a.vbr"}).error,
               QStringLiteral("skriften skal være %1: x").arg(Listed(Faces(), " eller ")));
 
-    const QString manual = SourceFile("app/share/vobrin-batch.1");
+    const QString manual = BuiltText("vobrin-batch.1");
     EXPECT_TRUE(manual.contains(QStringLiteral(".BR %1 ]").arg(QString(sizes).replace('|', " | "))));
     EXPECT_TRUE(manual.contains(QStringLiteral(".BR %1 ]").arg(QString(faces).replace('|', " | "))));
     EXPECT_TRUE(manual.contains(QStringLiteral("The size in pkt: %1 ").arg(Listed(Sizes(), " or "))));
     EXPECT_TRUE(manual.contains(QStringLiteral("The face: %1 ").arg(Listed(Faces(), " or "))));
 
-    const QString completion = SourceFile("app/share/vobrin-batch.bash-completion");
+    const QString completion = BuiltText("vobrin-batch.bash-completion");
     EXPECT_TRUE(completion.contains(QStringLiteral("compgen -W '%1'").arg(Sizes().join(' '))));
     EXPECT_TRUE(completion.contains(QStringLiteral("compgen -W '%1'").arg(Faces().join(' '))));
+}
+
+// The window's manual page and its AppStream description, in English and Danish, list the same
+// sizes and faces as the tables, read as flowing text (a line break is a blank).
+TEST(BatchTexts, WindowTextsListTheTablesSizesAndFaces) {
+    QStringList faces;
+    for (const label::Face& face : label::kFaces)
+        faces << QString::fromLatin1(face.item);
+    const std::pair<const char*, QString> texts[] = {
+        {"vobrin.1", QStringLiteral("the face (%1), a size of %2 pkt")
+                         .arg(Listed(faces, " or "), Listed(Sizes(), " or "))},
+        {"dk.vobrin.Vobrin.metainfo.xml",
+         QStringLiteral("choose %1, a size of %2 pkt").arg(Listed(faces, " or "), Listed(Sizes(), " or "))},
+        {"dk.vobrin.Vobrin.metainfo.xml", QString::fromUtf8("vælg %1, en størrelse på %2 pkt")
+                                              .arg(Listed(faces, " eller "), Listed(Sizes(), " eller "))},
+    };
+    for (const auto& [name, phrase] : texts)
+        EXPECT_TRUE(BuiltText(name).simplified().contains(phrase)) << name << ": " << phrase.toStdString();
 }
 
 // Every option the parser takes is in the help, the manual page and the completion.
 TEST(BatchTexts, NameEveryOption) {
     const QString help = app::batch::HelpText();
-    const QString manual = SourceFile("app/share/vobrin-batch.1");
-    const QString completion = SourceFile("app/share/vobrin-batch.bash-completion");
+    const QString manual = BuiltText("vobrin-batch.1");
+    const QString completion = BuiltText("vobrin-batch.bash-completion");
     const QStringList names = app::batch::OptionNames();
     ASSERT_TRUE(names.contains(QStringLiteral("copies")));
     for (const QString& name : names) {
@@ -79,7 +98,7 @@ protected:
     BatchCompletion() {
         const QString folder = PathOf(QStringLiteral("home/.local/share/bash-completion/completions"));
         QDir().mkpath(folder);
-        QFile::copy(QStringLiteral(VOBRIN_SOURCE_DIR "/app/share/vobrin-batch.bash-completion"),
+        QFile::copy(QStringLiteral(VOBRIN_BUILT_TEXTS "/vobrin-batch.bash-completion"),
                     folder + QStringLiteral("/vobrin-batch"));
         QDir().mkpath(PathOf(QStringLiteral("labels/folder")));
         for (const char* name : {"jam.vbr", "OLD.TXT", "sheet.pdf", "photo.png"})

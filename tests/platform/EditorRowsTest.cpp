@@ -216,13 +216,15 @@ TEST(WrappedLines, KeepToTheEditorsCapacity) {
     const QString full = QString(platform::kEditorCapacity - 2, QLatin1Char('x')) + QStringLiteral("\r\n");
     lines.SetText(full);
     EXPECT_EQ(lines.Text(), full);
+    // The failure's words are pinned here; other tests take platform::kExceedsCapacity.
+    EXPECT_EQ(platform::kExceedsCapacity, QStringLiteral("Text exceeds memo capacity"));
     EXPECT_EQ(FailureOf<platform::EInvalidOperation>([&] { lines.SetText(full + QStringLiteral("y")); }),
-              QStringLiteral("Text exceeds memo capacity"));
+              platform::kExceedsCapacity);
     EXPECT_EQ(lines.Text(), full);
     lines.SetText(QString(platform::kEditorCapacity / 2, QLatin1Char('\n'))); // every break counts two
     EXPECT_EQ(lines.Count(), platform::kEditorCapacity / 2);
     EXPECT_EQ(FailureOf<platform::EInvalidOperation>([&] { lines.Put(0, QStringLiteral(" ")); }),
-              QStringLiteral("Text exceeds memo capacity"));
+              platform::kExceedsCapacity);
     EXPECT_EQ(lines.Get(0), QString());
 }
 

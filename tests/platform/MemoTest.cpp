@@ -135,7 +135,7 @@ TEST_F(MemoTest, TextBeyondCapacityIsRefused) {
     memo.SetText(QStringLiteral("kept"));
     EXPECT_EQ(
         FailureOf<platform::EInvalidOperation>([&] { memo.SetText(WordsOfLength(TMemo::kCapacity + 1)); }),
-        QStringLiteral("Text exceeds memo capacity"));
+        platform::kExceedsCapacity);
     EXPECT_EQ(memo.Text(), QStringLiteral("kept"));
     memo.SetText(WordsOfLength(TMemo::kCapacity));
     EXPECT_EQ(memo.TextLength(), TMemo::kCapacity);
@@ -253,7 +253,7 @@ TEST_F(MemoTest, CapacityCountsLineBreaksAsTwoOnEveryRoad) {
     memo.SetText(QStringLiteral("\r\n") + WordsOfLength(TMemo::kCapacity - 2));
     const QString full = memo.Text();
     EXPECT_EQ(FailureOf<platform::EInvalidOperation>([&] { memo.Lines().Put(0, QStringLiteral(" ")); }),
-              QStringLiteral("Text exceeds memo capacity"));
+              platform::kExceedsCapacity);
     EXPECT_EQ(memo.Text(), full);
 }
 

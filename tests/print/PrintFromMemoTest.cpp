@@ -72,7 +72,7 @@ TEST_F(PrintFromMemoTest, WriteBackPastTheCapacityDropsTheJob) {
                   print::PrintLabels(
                       {confirm, printer, memo.Lines(), memo.Font(), [] { return 1; }, [] { return false; }});
               }),
-              QStringLiteral("Text exceeds memo capacity"));
+              platform::kExceedsCapacity);
     EXPECT_EQ(memo.Text(), text);
     EXPECT_FALSE(printer.Printing());
     EXPECT_FALSE(QFile::exists(PathOf("sheet.pdf")));

@@ -238,8 +238,6 @@ TEST_P(PageCapacityTable, IsTheCopiesUpToTheLastWhollyOnThePage) {
     if (capacity < 250) {
         EXPECT_LE(fit(250).onPage, whole) << c.name;
     }
-    EXPECT_EQ(print::CapacitySentence(capacity),
-              QStringLiteral("Siden har plads til %1 vobrinter.").arg(capacity));
 }
 
 INSTANTIATE_TEST_SUITE_P(

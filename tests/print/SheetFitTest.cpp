@@ -92,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The words of the two sentences are pinned here, and only here: every other test takes them
+// from print::FitSentence and print::CapacitySentence.
+TEST(CapacitySentence, SaysHowManyCopiesThePageHolds) {
+    EXPECT_EQ(print::CapacitySentence(36), QStringLiteral("Siden har plads til 36 vobrinter."));
+    EXPECT_EQ(print::CapacitySentence(0), QStringLiteral("Siden har plads til 0 vobrinter."));
+}
+
 TEST(FitSentence, SaysHowManyCopiesAreOnThePage) {
     const struct {
         print::SheetFit fit;

@@ -44,11 +44,11 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
          "Afkrydset giver ramme om vobrinten", false},
         {"RadioGroup2", form->RadioGroup2, QAccessible::Grouping, QString::fromUtf8("Størrelse"),
          QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"), false},
-        {"RadioGroup2 item 3", form->RadioGroup2->Items()[3], QAccessible::RadioButton, "3 pkt",
+        {"RadioGroup2 item 3 pkt", form->RadioGroup2->Item("&3 pkt"), QAccessible::RadioButton, "3 pkt",
          QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"), false},
         {"RadioGroup1", form->RadioGroup1, QAccessible::Grouping, "Skrifttype",
          QString::fromUtf8("Vælg skrift"), false},
-        {"RadioGroup1 item 1", form->RadioGroup1->Items()[1], QAccessible::RadioButton, "Times",
+        {"RadioGroup1 item Times", form->RadioGroup1->Item("Times"), QAccessible::RadioButton, "Times",
          QString::fromUtf8("Vælg skrift"), false},
         {"Label2", form->Label2, QAccessible::StaticText, "Antal vobrinter", windowHint, false},
     };
@@ -147,7 +147,7 @@ TEST_F(AccessibilityTest, EditorReportsTheLabelFontInItsPkt) {
     EXPECT_EQ(pkt(), 3);
     form->N10pkt1->trigger();
     EXPECT_EQ(pkt(), 5);
-    form->RadioGroup2->SelectByUser(0);
+    form->RadioGroup2->Item("&6 pkt")->click();
     EXPECT_EQ(pkt(), 6);
     form->Button2->click();
     int start, end;

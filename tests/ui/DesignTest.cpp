@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,35 @@ TEST_F(FormTest, ControlsStandWhereDesigned) {
     EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&4 pkt"));
 }
 
+// However many rows a table holds, every item of every group shows wholly: inside its group's
+// frame, below its title, as tall as its mark and its caption's ink, nothing cut off; and a
+// group overlaps no other control and stays on the window's controls' area.
+TEST_F(FormTest, EveryGroupItemShowsWhollyInsideItsGroup) {
+    ShowActive();
+    const QWidget* surface = form->RadioGroup1->parentWidget();
+    const QList<platform::TRadioGroup*> groups = surface->findChildren<platform::TRadioGroup*>();
+    ASSERT_EQ(groups.size(), 2);
+    for (const platform::TRadioGroup* group : groups) {
+        const std::string name = group->title().toStdString();
+        EXPECT_TRUE(QRect(QPoint(), surface->minimumSize()).contains(group->geometry())) << name;
+        for (const QWidget* other : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != group && other->isVisible()) {
+                EXPECT_FALSE(other->geometry().intersects(group->geometry()))
+                    << name << " overlaps " << other->metaObject()->className();
+            }
+        for (const QRadioButton* item : group->Items()) {
+            const std::string caption = name + ": " + item->text().toStdString();
+            EXPECT_TRUE(item->isVisible()) << caption;
+            EXPECT_TRUE(group->contentsRect().contains(item->geometry())) << caption;
+            EXPECT_EQ(item->visibleRegion(), QRegion(item->rect())) << caption;
+            const int mark = item->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, item);
+            const QRect ink = item->fontMetrics().tightBoundingRect(item->text().remove(QLatin1Char('&')));
+            EXPECT_GE(item->height(), std::max(mark, ink.height())) << caption;
+            EXPECT_GE(item->width(), item->sizeHint().width()) << caption;
+        }
+    }
+}
+
 // Where no start line is wider than the editor, the start text counts its nine lines. At the
 // design's 193 pixels the longest lines wrap in Liberation Sans, so the editor is widened here.
 TEST_F(FormTest, StartTextCountsNineLinesWhereEachFits) {
@@ -142,7 +172,7 @@ TEST_F(FormTest, TabOrder) {
     ShowActive();
     const QList<QWidget*> stops{form->Button6,
                                 form->Memo1,
-                                form->RadioGroup2->Items()[2],
+                                form->RadioGroup2->Item("&4 pkt"),
                                 form->SpinEdit1->Edit(),
                                 form->CheckBox1,
                                 form->Button3,
@@ -150,7 +180,7 @@ TEST_F(FormTest, TabOrder) {
                                 form->Button2,
                                 form->Button4,
                                 form->BitBtn1,
-                                form->RadioGroup1->Items()[0],
+                                form->RadioGroup1->Item("Arial"),
                                 form->Button5,
                                 form->Button8,
                                 form->Button7};
@@ -175,8 +205,8 @@ TEST_F(FormTest, HintsByTheTwoWalks) {
         {form->Memo1, "Skriv din vobrin her"},
         {form->CheckBox1, "Afkrydset giver ramme om vobrinten"},
         {form->RadioGroup1, QString::fromUtf8("Vælg skrift")},
-        {form->RadioGroup1->Items()[1], QString::fromUtf8("Vælg skrift")},
-        {form->RadioGroup2->Items()[0],
+        {form->RadioGroup1->Item("Times"), QString::fromUtf8("Vælg skrift")},
+        {form->RadioGroup2->Item("&6 pkt"),
          QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter")},
         {form->Button1, window},
         {form->Button2, window},
@@ -290,7 +320,7 @@ TEST_F(FormTest, HintShowsOncePerVisitToItsOwner) {
     platform::HintRules once;
     QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QEvent enter(QEvent::Enter);
-    QWidget* item = form->RadioGroup2->Items()[1];
+    QWidget* item = form->RadioGroup2->Item("&5 pkt");
     EXPECT_FALSE(once.eventFilter(item, &tip));             // shows
     EXPECT_TRUE(once.eventFilter(form->RadioGroup2, &tip)); // same owner: not again
     once.eventFilter(item, &enter);

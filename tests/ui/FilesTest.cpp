@@ -93,7 +93,7 @@ TEST_F(FilesTest, StandardLabelFromButtonsMenuAndKey) {
 
 TEST_F(FilesTest, LoadingLeavesFontSizeCountAndFrameAlone) {
     label::SaveLabelFile(PathOf("l.vbr"), QStringLiteral("Loaded"));
-    form->RadioGroup2->Items()[0]->click();
+    form->RadioGroup2->Item("&6 pkt")->click();
     form->Button2->click();
     form->SpinEdit1->SetValue(17);
     form->CheckBox1->setChecked(true);
@@ -126,7 +126,7 @@ TEST_F(FilesTest, FailuresReachTheErrorBox) {
     form->Memo1->SetText(QStringLiteral("kept"));
     openDialog->next = PathOf("big.vbr");
     form->Button5->click();
-    EXPECT_EQ(errors.last(), QStringLiteral("Vobrin|Text exceeds memo capacity."));
+    EXPECT_EQ(errors.last(), QStringLiteral("Vobrin|%1.").arg(platform::kExceedsCapacity));
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("kept"));
 }
 

@@ -51,7 +51,7 @@ TEST_F(FocusTest, FocusIsVisibleOnTheGreenAroundEveryControl) {
     } stops[] = {
         {"Button6", form->Button6, form->Button6},
         {"Memo1", form->Memo1, form->Memo1},
-        {"RadioGroup2 item", form->RadioGroup2->Items()[2], form->RadioGroup2->Items()[2]},
+        {"RadioGroup2 item", form->RadioGroup2->Item("&4 pkt"), form->RadioGroup2->Item("&4 pkt")},
         {"SpinEdit1", form->SpinEdit1->Edit(), form->SpinEdit1},
         {"CheckBox1", form->CheckBox1, form->CheckBox1},
         {"Button3", form->Button3, form->Button3},
@@ -59,7 +59,7 @@ TEST_F(FocusTest, FocusIsVisibleOnTheGreenAroundEveryControl) {
         {"Button2", form->Button2, form->Button2},
         {"Button4", form->Button4, form->Button4},
         {"BitBtn1", form->BitBtn1, form->BitBtn1},
-        {"RadioGroup1 item", form->RadioGroup1->Items()[0], form->RadioGroup1->Items()[0]},
+        {"RadioGroup1 item", form->RadioGroup1->Item("Arial"), form->RadioGroup1->Item("Arial")},
         {"Button5", form->Button5, form->Button5},
         {"Button8", form->Button8, form->Button8},
         {"Button7", form->Button7, form->Button7},
@@ -203,8 +203,8 @@ TEST_F(FocusTest, MarksStandOutInEveryPalette) {
     for (const Row& row : rows) {
         QApplication::setPalette(row.colours);
         QApplication::processEvents();
-        QRadioButton* on = form->RadioGroup2->Items()[2];
-        QRadioButton* off = form->RadioGroup2->Items()[0];
+        QRadioButton* on = form->RadioGroup2->Item("&4 pkt");
+        QRadioButton* off = form->RadioGroup2->Item("&6 pkt");
         const QImage item = on->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage other = off->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int indicator = on->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, on);

@@ -1,5 +1,6 @@
 // Accelerators, radio arrows, the copy count field.
 #include "FormFixture.h"
+#include "label/SizeSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST_F(FormTest, AltAcceleratorsActWithoutMovingTheFocus) {
     QTest::keyClick(form->CheckBox1, Qt::Key_6, Qt::AltModifier);
     EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&6 pkt"));
     EXPECT_EQ(form->Memo1->Font().Height(), 18);
-    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup2->Items()[0]);
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup2->Item("&6 pkt"));
 }
 
 TEST_F(FormTest, LettersAloneActOnButtonsAndTypeInTheEditor) {
@@ -88,17 +89,27 @@ TEST_F(FormTest, EnterAndSpaceRunTheFocusedButton) {
 // only the selected item is a tab stop.
 TEST_F(FormTest, RadioArrowsWrapAndCarryTheTabStop) {
     ShowActive();
-    const QList<QRadioButton*> items = form->RadioGroup2->Items();
-    items[2]->setFocus();
-    const std::pair<Qt::Key, int> steps[] = {
-        {Qt::Key_Down, 3}, {Qt::Key_Right, 0}, {Qt::Key_Up, 3}, {Qt::Key_Left, 2}};
-    for (const auto& [key, expected] : steps) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(QApplication::focusWidget(), items[expected]);
-        EXPECT_EQ(form->RadioGroup2->ItemIndex(), expected);
-        for (int i = 0; i < items.size(); ++i)
-            EXPECT_EQ(bool(items[i]->focusPolicy() & Qt::TabFocus), i == expected);
+    const auto& steps = label::kSizeSteps;
+    const auto item = [&](std::size_t row) { return form->RadioGroup2->Item(steps[row].GroupItem()); };
+    const std::size_t start = std::size_t(label::StepOfPkt(4) - steps.data());
+    item(start)->setFocus();
+    // Each key goes once round the whole group, past its end and back to the start.
+    std::size_t row = start;
+    for (const auto& [key, step] : {std::pair{Qt::Key_Down, std::size_t(1)},
+                                    {Qt::Key_Right, std::size_t(1)},
+                                    {Qt::Key_Up, steps.size() - 1},
+                                    {Qt::Key_Left, steps.size() - 1}}) {
+        for (std::size_t press = 0; press < steps.size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            row = (row + step) % steps.size();
+            const std::string reached = steps[row].GroupItem().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), item(row)) << reached;
+            EXPECT_EQ(form->RadioGroup2->SelectedItem(), steps[row].GroupItem());
+            for (std::size_t other = 0; other < steps.size(); ++other)
+                EXPECT_EQ(bool(item(other)->focusPolicy() & Qt::TabFocus), other == row) << reached;
+        }
     }
+    EXPECT_EQ(row, start);
     EXPECT_EQ(form->Memo1->Font().Height(), 12);
 }
 

@@ -1,5 +1,6 @@
 // "Vis udskrift": the sheet as "Udskriv" would print it, before it prints.
 #include "FormFixture.h"
+#include "print/SheetFit.h"
 #include "support/CapacityText.h"
 #include "support/PaintedPage.h"
 #include "support/ScriptedPreviewDialog.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -83,12 +83,10 @@ TEST_F(PreviewTest, ChangesNothing) {
 // The copies the print command would print: the field's count brought into 1..250.
 TEST_F(PreviewTest, CountsTheCopiesThePrintWouldPrint) {
     form->Memo1->SetText(QStringLiteral("Solbær"));
-    for (const auto& [field, line] :
-         {std::pair{"999", "Alle 250 vobrinter er på siden."}, std::pair{"0", "Vobrinen er på siden."},
-          std::pair{"17", "Alle 17 vobrinter er på siden."}}) {
+    for (const auto& [field, line] : {std::pair{"999", 250}, std::pair{"0", 1}, std::pair{"17", 17}}) {
         form->SpinEdit1->Edit()->setText(QLatin1String(field));
         form->PrintPreview1->trigger();
-        EXPECT_EQ(preview->lines.value(preview->calls - 1), QString::fromUtf8(line)) << field;
+        EXPECT_EQ(preview->lines.value(preview->calls - 1), print::FitSentence({line, line})) << field;
     }
 }
 
@@ -102,21 +100,15 @@ TEST_F(PreviewTest, TellsHowManyCopiesThePageHolds) {
     printer.Device().setPageSize(QPageSize(QPageSize::A4));
     form->PrintPreview1->trigger();
     ASSERT_EQ(preview->capacities.size(), 1);
-    const QRegularExpressionMatch said =
-        QRegularExpression(QStringLiteral("^Siden har plads til (\\d+) vobrinter\\.$"))
-            .match(preview->capacities[0]);
-    ASSERT_TRUE(said.hasMatch()) << preview->capacities[0].toStdString();
-    const int capacity = said.captured(1).toInt();
-    EXPECT_EQ(capacity, 232);
+    const int capacity = 232;
+    EXPECT_EQ(preview->capacities[0], print::CapacitySentence(capacity));
 
     form->SpinEdit1->SetValue(capacity);
     form->PrintPreview1->trigger();
-    EXPECT_EQ(preview->lines.last(), QStringLiteral("Alle %1 vobrinter er på siden.").arg(capacity));
+    EXPECT_EQ(preview->lines.last(), print::FitSentence({capacity, capacity}));
     form->SpinEdit1->SetValue(capacity + 1);
     form->PrintPreview1->trigger();
-    EXPECT_EQ(preview->lines.last(), QStringLiteral("%1 af %2 vobrinter er helt på siden; 1 falder uden for.")
-                                         .arg(capacity)
-                                         .arg(capacity + 1));
+    EXPECT_EQ(preview->lines.last(), print::FitSentence({capacity + 1, capacity}));
     EXPECT_EQ(preview->capacities.last(), preview->capacities.first()); // the count typed plays no part
 }
 
@@ -130,7 +122,7 @@ TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
     std::size_t textsShown = 0;
     preview->onExecute = [&](platform::PreviewPrinter& page, const platform::PreviewText& text,
                              const platform::FillPage& fill) {
-        EXPECT_EQ(text.fit, QStringLiteral("Alle 3 vobrinter er på siden."));
+        EXPECT_EQ(text.fit, print::FitSentence({3, 3}));
         EXPECT_EQ(form->SpinEdit1->Value(), 3); // only the button changes the field
         filled = fill();
         textsShown = PaintedPage(page.Page()).Texts().size(); // the page shown now
@@ -138,8 +130,8 @@ TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
     form->PrintPreview1->trigger();
     const QString count = form->SpinEdit1->Text();
     EXPECT_EQ(filled.capacity, preview->capacities.first());
-    EXPECT_EQ(filled.capacity, QStringLiteral("Siden har plads til %1 vobrinter.").arg(count));
-    EXPECT_EQ(filled.fit, QStringLiteral("Alle %1 vobrinter er på siden.").arg(count));
+    EXPECT_EQ(filled.capacity, print::CapacitySentence(count.toInt()));
+    EXPECT_EQ(filled.fit, print::FitSentence({count.toInt(), count.toInt()}));
     EXPECT_GT(count.toInt(), 3);
     EXPECT_EQ(textsShown, 3u * count.toUInt());                           // three lines a copy, no frames
     EXPECT_EQ(form->Memo1->Text(), QStringLiteral("Solbær\r\n\r\n2026")); // no blank written
@@ -157,10 +149,10 @@ TEST_F(PreviewTest, FailsWhereThePrintFails) {
 
     form->PrintPreview1->trigger();
     EXPECT_EQ(preview->calls, 0);
-    EXPECT_EQ(errors, QStringList{"Vobrin|Text exceeds memo capacity."});
+    const QString refused = QStringLiteral("Vobrin|%1.").arg(platform::kExceedsCapacity);
+    EXPECT_EQ(errors, QStringList{refused});
     form->Button3->click();
-    EXPECT_EQ(errors,
-              (QStringList{"Vobrin|Text exceeds memo capacity.", "Vobrin|Text exceeds memo capacity."}));
+    EXPECT_EQ(errors, (QStringList{refused, refused}));
     EXPECT_EQ(form->Memo1->Text(), text);
 
     // One character less, and both make their page.
@@ -205,18 +197,17 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
         view->print();
         // The page holds 232 of them; "Fyld siden" says so and shows that page.
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("capacity"))->text(),
-                  QStringLiteral("Siden har plads til 232 vobrinter."));
+                  print::CapacitySentence(232));
         auto* fillButton = dialog->findChild<QPushButton*>(QStringLiteral("fill"));
         ASSERT_NE(fillButton, nullptr);
         EXPECT_EQ(fillButton->text(), QStringLiteral("&Fyld siden"));
         fillButton->click();
-        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("fit"))->text(),
-                  QStringLiteral("Alle 232 vobrinter er på siden."));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("fit"))->text(), print::FitSentence({232, 232}));
         EXPECT_EQ(form->SpinEdit1->Value(), 232);
         form->SpinEdit1->SetValue(250); // as the user left it, for the print below
     };
     form->PrintPreview1->trigger();
-    EXPECT_EQ(shown, QString::fromUtf8("232 af 250 vobrinter er helt på siden; 18 falder uden for."));
+    EXPECT_EQ(shown, print::FitSentence({250, 232}));
 
     form->Button3->click();
     ASSERT_EQ(errors, QStringList());

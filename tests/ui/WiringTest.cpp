@@ -22,18 +22,18 @@ TEST_F(FormTest, StyleButtonsSetTheStyle) {
 }
 
 TEST_F(FormTest, RadioGroupsSetFaceAndSizeOnlyWhenTheSelectionChanges) {
-    form->RadioGroup1->Items()[1]->click();
+    form->RadioGroup1->Item("Times")->click();
     EXPECT_EQ(form->Memo1->Font().Name(), QStringLiteral("Times Roman"));
-    form->RadioGroup2->Items()[0]->click();
+    form->RadioGroup2->Item("&6 pkt")->click();
     EXPECT_EQ(form->Memo1->Font().Height(), 18);
 
     // A menu command leaves the group as it is; clicking the selected item again runs nothing.
     form->N10pkt1->trigger();
     EXPECT_EQ(form->Memo1->Font().Height(), 15);
     EXPECT_EQ(form->RadioGroup2->SelectedItem(), QStringLiteral("&6 pkt"));
-    form->RadioGroup2->Items()[0]->click();
+    form->RadioGroup2->Item("&6 pkt")->click();
     EXPECT_EQ(form->Memo1->Font().Height(), 15);
-    form->RadioGroup2->Items()[2]->click();
+    form->RadioGroup2->Item("&4 pkt")->click();
     EXPECT_EQ(form->Memo1->Font().Height(), 12);
 }
 
@@ -82,13 +82,12 @@ TEST_F(FormTest, SizeAndFaceItemsAreTheTablesRows) {
     // item to the first's and on down the rows.
     // The group starts on the label font's row.
     auto* sizes = form->RadioGroup2;
-    EXPECT_EQ(label::kSizeSteps[std::size_t(sizes->ItemIndex())].labelFontHeight,
-              form->Memo1->Font().Height());
-    sizes->SelectByUser(static_cast<int>(label::kSizeSteps.size()) - 1);
-    for (std::size_t i = 0; i < label::kSizeSteps.size(); ++i) {
-        sizes->SelectByUser(static_cast<int>(i));
-        EXPECT_EQ(form->Memo1->Font().Height(), label::kSizeSteps[i].labelFontHeight)
-            << groupSizes[i].toStdString();
+    ASSERT_NE(label::StepOfGroupItem(sizes->SelectedItem()), nullptr);
+    EXPECT_EQ(label::StepOfGroupItem(sizes->SelectedItem())->labelFontHeight, form->Memo1->Font().Height());
+    sizes->Item(label::kSizeSteps.back().GroupItem())->click();
+    for (const label::SizeStep& step : label::kSizeSteps) {
+        sizes->Item(step.GroupItem())->click();
+        EXPECT_EQ(form->Memo1->Font().Height(), step.labelFontHeight) << step.GroupItem().toStdString();
     }
     qsizetype menuRow = 0;
     for (const label::SizeStep& step : label::kSizeSteps) {
@@ -105,8 +104,8 @@ TEST_F(FormTest, SizeAndFaceItemsAreTheTablesRows) {
         form->FaceMenuItems[qsizetype(i)]->trigger();
         EXPECT_EQ(form->Memo1->Font().Name(), expected.Name()) << label::kFaces[i].item;
         form->Memo1->Font().SetName(QStringLiteral("Courier"));
-        form->RadioGroup1->SelectByUser(static_cast<int>((i + 1) % label::kFaces.size()));
-        form->RadioGroup1->SelectByUser(static_cast<int>(i));
+        form->RadioGroup1->Item(label::kFaces[(i + 1) % label::kFaces.size()].item)->click();
+        form->RadioGroup1->Item(label::kFaces[i].item)->click();
         EXPECT_EQ(form->Memo1->Font().Name(), expected.Name()) << label::kFaces[i].item;
     }
 }
