@@ -1,7 +1,9 @@
 #include "SafeWrite.h"
 
+#include <QCryptographicHash>
 #include <QList>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -224,22 +226,33 @@ QByteArray ProcPathOf(int fd) {
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-// Temporary names are ".vobrin-" and a random number in base 36, short whatever the target's
-// name, so they never make a name too long for the folder, and known again by the next save.
+// A temporary's name is ".vobrin-", a random part, "-" and a check: a hash over the random
+// part, the folder's inode and the user. No name a user gives passes the check but by a 1 in
+// 2^64 chance, nor does a copy of a temporary into another folder; so a leftover is known as one
+// that this program made there, never by its prefix alone (".vobrin-backup" is the user's).
+// Short whatever the target's name, so it never makes a name too long for the folder.
 const QByteArray kTemporaryPrefix = QByteArrayLiteral(".vobrin-");
 
-QByteArray TemporaryNameIn(const QByteArray& folder) {
-    return folder + '/' + kTemporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+QByteArray TemporaryCheck(const QByteArray& random, ino_t folder) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("vobrin temporary\n"));
+    hash.addData(random + '\n' + QByteArray::number(quint64(folder)) + '\n' +
+                 QByteArray::number(quint64(::geteuid())));
+    return QByteArray::number(qFromBigEndian<quint64>(hash.result().constData()), 36);
 }
 
-bool IsTemporaryName(const char* name) {
+QByteArray TemporaryNameIn(const QByteArray& folder) {
+    struct stat info {};
+    ::stat(folder.constData(), &info);
+    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return folder + '/' + kTemporaryPrefix + random + '-' + TemporaryCheck(random, info.st_ino);
+}
+
+bool IsTemporaryName(const char* name, ino_t folder) {
     const QByteArray bytes(name);
-    if (!bytes.startsWith(kTemporaryPrefix) || bytes.size() == kTemporaryPrefix.size()) return false;
-    for (qsizetype i = kTemporaryPrefix.size(); i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-    }
-    return true;
+    if (!bytes.startsWith(kTemporaryPrefix)) return false;
+    const QList<QByteArray> parts = bytes.mid(kTemporaryPrefix.size()).split('-');
+    return parts.size() == 2 && !parts[0].isEmpty() && parts[1] == TemporaryCheck(parts[0], folder);
 }
 
 // Whether `fd` is the file that `name` in `folder` names now.
@@ -252,13 +265,19 @@ bool Names(int folder, const char* name, int fd) {
 
 // A save holds its named temporary file locked for as long as it lives, so a temporary of ours
 // that no one holds was left by a run that was killed: removed, if it is the user's and has no
-// other name.
+// other name. It stays locked until it is gone: a save that made it this instant waits for the
+// lock, then finds the name no longer its own and makes another.
 void RemoveStaleTemporaries(const QByteArray& folderPath) {
     DIR* folder = ::opendir(folderPath.constData());
     if (!folder) return;
     const int folderFd = ::dirfd(folder);
+    struct stat folderInfo {};
+    if (::fstat(folderFd, &folderInfo) != 0) {
+        ::closedir(folder);
+        return;
+    }
     while (const dirent* entry = ::readdir(folder)) {
-        if (!IsTemporaryName(entry->d_name)) continue;
+        if (!IsTemporaryName(entry->d_name, folderInfo.st_ino)) continue;
         struct stat info {};
         if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != ::geteuid() || info.st_nlink != 1)

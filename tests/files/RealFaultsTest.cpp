@@ -120,6 +120,7 @@ enum class Fault {
     HardLink,
     UnwritableFolder,
     AppendOnlyFolder,
+    None,
 };
 
 // Runs a program and gives its standard output; "" when it fails.
@@ -232,6 +233,11 @@ protected:
 };
 
 const QByteArray kOld = "the old file, byte for byte";
+
+// Files of the user's own that a save or a print meets beside its target or in TMPDIR: named
+// as the program's temporaries begin, and never removed.
+const QStringList kUsersNames = {QStringLiteral(".vobrin-backup"), QStringLiteral(".vobrin-2026"),
+                                 QStringLiteral(".vobrin-old")};
 
 // Writes on every road into a folder that is full, read-only or limited; the old file stays.
 TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
@@ -451,6 +457,65 @@ TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
     }
 }
 
+// The user's files named as the program's temporaries begin stay beside every road's target,
+// and in TMPDIR when a queue gets its spool file, from the window and from vobrin-batch.
+TEST_F(RealFaults, TheUsersFilesNamedLikeTemporariesStay) {
+    const auto put = [](const QString& folder) {
+        for (const QString& name : kUsersNames)
+            Put(folder + '/' + name, name.toUtf8());
+    };
+    const auto kept = [](const QString& folder) {
+        for (const QString& name : kUsersNames)
+            EXPECT_EQ(Bytes(folder + '/' + name), name.toUtf8()) << name.toStdString();
+    };
+    for (const Road& road : roads_) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(road.fileName);
+        Put(target, kOld);
+        put(QFileInfo(target).absolutePath());
+        EXPECT_EQ(road.write(target, Fault::None).failure, QString());
+        kept(QFileInfo(target).absolutePath());
+    }
+    // The queue refuses the job only once its spool file is written.
+    const QString queue = QStringLiteral("vobrin-test-refusing-spool");
+    const QString refused = QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(queue);
+    {
+        SCOPED_TRACE("print from the window");
+        QTemporaryDir temporary;
+        put(temporary.path());
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        platform::QtPrinter printer;
+        printer.Device().setOutputFormat(QPrinter::NativeFormat);
+        printer.Device().setPrinterName(queue);
+        platform::TFont font;
+        platform::TStringList lines{LabelText()};
+        ScriptedPrintDialog confirm(true);
+        const QString failure = MessageOf([&] {
+            print::PrintLabels({confirm, printer, lines, font, [] { return 1; }, [] { return true; }});
+        });
+        qputenv("TMPDIR", savedTemp);
+        EXPECT_TRUE(failure.contains(refused)) << failure.toStdString();
+        kept(temporary.path());
+    }
+    {
+        SCOPED_TRACE("vobrin-batch -p");
+        QTemporaryDir temporary;
+        put(temporary.path());
+        QProcess batch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        batch.setProcessEnvironment(environment);
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                    {QStringLiteral("-p"), queue, label_.filePath(QStringLiteral("label.vbr"))});
+        ASSERT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+        const QString said = QString::fromUtf8(batch.readAllStandardError());
+        EXPECT_TRUE(said.contains(refused)) << said.toStdString();
+        kept(temporary.path());
+    }
+}
+
 // A label of any size, saved on a full disk by either save command, keeps the old label.
 TEST_F(RealFaults, AFullDiskKeepsTheOldLabelWhateverItsSize) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
@@ -575,7 +640,8 @@ TEST_F(RealFaults, EveryStepOfTheWriteCounts) {
 
 // Where the file system makes no unnamed file (a FUSE ext4 here), the new content has a hidden
 // name while it is written: killed at each step, the run leaves the old file, and the next save
-// in that folder removes what it left.
+// in that folder removes what it left, unless another save still holds it; a copy of it in
+// another folder, and the user's files named like it, stay.
 TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
     FuseFileSystem fs;
@@ -597,9 +663,24 @@ TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
         {"the folder's fsync", "inject=fsync:signal=KILL:when=2", false, true},
     };
     const QString folder = fs.PathOf(QStringLiteral("sheets"));
+    const QString other = fs.PathOf(QStringLiteral("other"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(other));
     const QString target = folder + QStringLiteral("/sheet.pdf");
     const QString label = label_.filePath(QStringLiteral("label.vbr"));
+    for (const QString& name : kUsersNames)
+        Put(folder + '/' + name, name.toUtf8());
+    const auto saved = [&](const QString& into) {
+        QProcess batch;
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), into, label});
+        EXPECT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+        EXPECT_TRUE(IsPdf(Bytes(into)));
+    };
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
     for (const auto& kill : kills) {
         SCOPED_TRACE(std::string("killed at ") + kill.step);
         Put(target, kOld);
@@ -610,22 +691,29 @@ TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
         } else {
             EXPECT_EQ(Bytes(target), kOld);
         }
-        const QStringList left = EntriesOf(folder).filter(QStringLiteral(".vobrin-"));
-        EXPECT_EQ(left.size(), kill.leavesTemporary ? 1 : 0) << left.join(' ').toStdString();
-        // The next save in that folder, and another's temporary, still held, stays.
-        const QString held = folder + QStringLiteral("/.vobrin-held");
-        Put(held, "a save that is still running");
-        QFile holder(held);
-        ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
-        ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
-        QProcess batch;
-        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), target, label});
-        ASSERT_TRUE(batch.waitForFinished(60000));
-        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
-        EXPECT_TRUE(IsPdf(Bytes(target)));
-        EXPECT_EQ(EntriesOf(folder), (QStringList{".vobrin-held", "sheet.pdf"}));
-        holder.close();
-        QFile::remove(held);
+        QStringList left = EntriesOf(folder);
+        for (const QString& name : kUsersNames + QStringList{QStringLiteral("sheet.pdf")})
+            left.removeOne(name);
+        ASSERT_EQ(left.size(), kill.leavesTemporary ? 1 : 0) << left.join(' ').toStdString();
+        const QStringList users = kUsersNames + QStringList{QStringLiteral("sheet.pdf")};
+        if (kill.leavesTemporary) {
+            // Held as a save that is still running holds its own: the next save leaves it.
+            QFile holder(folder + '/' + left[0]);
+            ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+            saved(target);
+            EXPECT_EQ(sorted(EntriesOf(folder)), sorted(users + left));
+            holder.close();
+            // A copy in another folder is not that folder's leftover.
+            QFile::remove(other + '/' + left[0]);
+            ASSERT_TRUE(QFile::copy(folder + '/' + left[0], other + '/' + left[0]));
+            saved(other + QStringLiteral("/sheet.pdf"));
+            EXPECT_TRUE(QFileInfo::exists(other + '/' + left[0])) << "the copy stays";
+        }
+        saved(target);
+        EXPECT_EQ(sorted(EntriesOf(folder)), sorted(users)) << "the leftover goes, the user's files stay";
+        for (const QString& name : kUsersNames)
+            EXPECT_EQ(Bytes(folder + '/' + name), name.toUtf8());
     }
 }
 

@@ -60,9 +60,12 @@ public:
         if (QProcess::execute(QStringLiteral("mkfs.ext4"),
                               {QStringLiteral("-q"), QStringLiteral("-F"), image}) != 0)
             return;
-        mounted_ =
-            QProcess::execute(QStringLiteral("fuse2fs"),
-                              {QStringLiteral("-o"), QStringLiteral("rw,fakeroot"), image, dir_.path()}) == 0;
+        // Served by one thread (-s): libfuse 2.9's threads race a file's release against its
+        // removal, and a file removed just after it was closed (or while open) then stays for
+        // good as ".fuse_hidden…"; one thread serves them in order and removes it.
+        mounted_ = QProcess::execute(QStringLiteral("fuse2fs"),
+                                     {QStringLiteral("-s"), QStringLiteral("-o"),
+                                      QStringLiteral("rw,fakeroot"), image, dir_.path()}) == 0;
     }
     ~FuseFileSystem() {
         if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
