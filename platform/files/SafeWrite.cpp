@@ -361,8 +361,10 @@ private:
     QByteArray name_;
 };
 
-// Locks the file to be replaced, as other programs that lock the same way expect: while it is
-// replaced, they may not touch it. Refused only when another holds a lock; where the file
+// Locks the file to be replaced, as other programs that lock expect: while it is replaced, they
+// may not touch it. Both kinds of lock are taken: flock's, and a record lock over the whole file
+// (an open file description's, which POSIX locks from fcntl and lockf, as LibreOffice and SQLite
+// take, meet as well). Refused only when another holds a lock of either kind; where the file
 // system takes no locks (some network file systems), the file is replaced without one. Opened
 // for reading too where it may be, so a failed write in place can put the old content back.
 Fault LockForReplacing(const QByteArray& path, FileHandle& held) {
@@ -372,8 +374,14 @@ Fault LockForReplacing(const QByteArray& path, FileHandle& held) {
     if (!held) held = FileHandle(::open(path.constData(), O_WRONLY | kFlags));
     if (!held) return OpenFault(errno);
     ::fcntl(held.Fd(), F_SETFL, ::fcntl(held.Fd(), F_GETFL) & ~O_NONBLOCK);
-    if (::flock(held.Fd(), LOCK_EX | LOCK_NB) == 0) return {};
-    return errno == EWOULDBLOCK || errno == EINTR ? LockedByAnother() : Fault();
+    if (::flock(held.Fd(), LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))
+        return LockedByAnother();
+    struct flock whole {}; // from the first byte to the last, however long the file grows
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(held.Fd(), F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES))
+        return LockedByAnother();
+    return {};
 }
 
 Fault SyncFolder(const QByteArray& folder) {

@@ -25,10 +25,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -113,7 +115,10 @@ enum class Fault {
     LinkToStandardOutput,
     OtherUsersFile,
     LongestName,
-    LockedByAnother,
+    LockedByAnother, // flock
+    LockedByLockf,
+    LockedForReadingByFcntl,
+    LockedByOpenFileDescription,
     UnwritableFolderOnFullDisk,
     AclAndAttributes,
     DefaultAclOfTheFolder,
@@ -121,6 +126,55 @@ enum class Fault {
     UnwritableFolder,
     AppendOnlyFolder,
     None,
+};
+
+// Another process that holds a file locked, as `kind` says, until this goes.
+class LockHolder {
+public:
+    LockHolder(const QString& path, Fault kind) {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2], release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) { // only system calls from here: the test's other threads are not here
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            struct flock whole {};
+            whole.l_whence = SEEK_SET;
+            whole.l_type = kind == Fault::LockedForReadingByFcntl ? F_RDLCK : F_WRLCK;
+            const bool locked = kind == Fault::LockedByAnother ? ::flock(fd, LOCK_EX) == 0
+                                : kind == Fault::LockedByLockf ? ::lockf(fd, F_LOCK, 0) == 0
+                                : kind == Fault::LockedByOpenFileDescription
+                                    ? ::fcntl(fd, F_OFD_SETLK, &whole) == 0
+                                    : ::fcntl(fd, F_SETLK, &whole) == 0;
+            const char said = locked ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &said, 1);
+            char until;
+            n = ::read(release[0], &until, 1); // ends when the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        pollfd told{ready[0], POLLIN, 0};
+        char said = 'n';
+        if (::poll(&told, 1, 30000) == 1 && ::read(ready[0], &said, 1) == 1) locked_ = said == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        if (release_ >= 0) ::close(release_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // Whether the other process told, within 30 s, that it holds the lock.
+    bool Locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
 };
 
 // Runs a program and gives its standard output; "" when it fails.
@@ -254,7 +308,12 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
         {Fault::ReadOnlyFile, "read-only file", "", "Permission denied"},
         {Fault::Folder, "a folder", "", "Is a directory"},
         {Fault::FifoWithoutReader, "FIFO without a reader", "", "No such device or address"},
-        {Fault::LockedByAnother, "locked by another program", "", "another program holds it locked"},
+        {Fault::LockedByAnother, "flock of another program", "", "another program holds it locked"},
+        {Fault::LockedByLockf, "lockf of another program", "", "another program holds it locked"},
+        {Fault::LockedForReadingByFcntl, "fcntl read lock of another program", "",
+         "another program holds it locked"},
+        {Fault::LockedByOpenFileDescription, "OFD lock of another program", "",
+         "another program holds it locked"},
         {Fault::UnwritableFolderOnFullDisk, "full disk, folder not writable", "Stream write error",
          "No space left on device"},
     };
@@ -293,11 +352,10 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
             default:
                 break;
             }
-            // Held as another program holds it, through a descriptor of its own.
-            QFile holder(target);
-            if (f.fault == Fault::LockedByAnother) {
-                ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
-                ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+            std::optional<LockHolder> holder;
+            if (f.fault >= Fault::LockedByAnother && f.fault <= Fault::LockedByOpenFileDescription) {
+                holder.emplace(target, f.fault);
+                ASSERT_TRUE(holder->Locked());
             }
             const QStringList before =
                 QDir(QFileInfo(target).absolutePath())
