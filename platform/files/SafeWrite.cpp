@@ -1,7 +1,9 @@
 #include "SafeWrite.h"
 
+#include <QCryptographicHash>
 #include <QList>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -224,22 +226,33 @@ QByteArray ProcPathOf(int fd) {
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-// Temporary names are ".vobrin-" and a random number in base 36, short whatever the target's
-// name, so they never make a name too long for the folder, and known again by the next save.
+// A temporary's name is ".vobrin-", a random part, "-" and a check: a hash over the random
+// part, the folder's inode and the user. No name a user gives passes the check but by a 1 in
+// 2^64 chance, nor does a copy of a temporary into another folder; so a leftover is known as one
+// that this program made there, never by its prefix alone (".vobrin-backup" is the user's).
+// Short whatever the target's name, so it never makes a name too long for the folder.
 const QByteArray kTemporaryPrefix = QByteArrayLiteral(".vobrin-");
 
-QByteArray TemporaryNameIn(const QByteArray& folder) {
-    return folder + '/' + kTemporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+QByteArray TemporaryCheck(const QByteArray& random, ino_t folder) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("vobrin temporary\n"));
+    hash.addData(random + '\n' + QByteArray::number(quint64(folder)) + '\n' +
+                 QByteArray::number(quint64(::geteuid())));
+    return QByteArray::number(qFromBigEndian<quint64>(hash.result().constData()), 36);
 }
 
-bool IsTemporaryName(const char* name) {
+QByteArray TemporaryNameIn(const QByteArray& folder) {
+    struct stat info {};
+    ::stat(folder.constData(), &info);
+    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return folder + '/' + kTemporaryPrefix + random + '-' + TemporaryCheck(random, info.st_ino);
+}
+
+bool IsTemporaryName(const char* name, ino_t folder) {
     const QByteArray bytes(name);
-    if (!bytes.startsWith(kTemporaryPrefix) || bytes.size() == kTemporaryPrefix.size()) return false;
-    for (qsizetype i = kTemporaryPrefix.size(); i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-    }
-    return true;
+    if (!bytes.startsWith(kTemporaryPrefix)) return false;
+    const QList<QByteArray> parts = bytes.mid(kTemporaryPrefix.size()).split('-');
+    return parts.size() == 2 && !parts[0].isEmpty() && parts[1] == TemporaryCheck(parts[0], folder);
 }
 
 // Whether `fd` is the file that `name` in `folder` names now.
@@ -252,13 +265,19 @@ bool Names(int folder, const char* name, int fd) {
 
 // A save holds its named temporary file locked for as long as it lives, so a temporary of ours
 // that no one holds was left by a run that was killed: removed, if it is the user's and has no
-// other name.
+// other name. It stays locked until it is gone: a save that made it this instant waits for the
+// lock, then finds the name no longer its own and makes another.
 void RemoveStaleTemporaries(const QByteArray& folderPath) {
     DIR* folder = ::opendir(folderPath.constData());
     if (!folder) return;
     const int folderFd = ::dirfd(folder);
+    struct stat folderInfo {};
+    if (::fstat(folderFd, &folderInfo) != 0) {
+        ::closedir(folder);
+        return;
+    }
     while (const dirent* entry = ::readdir(folder)) {
-        if (!IsTemporaryName(entry->d_name)) continue;
+        if (!IsTemporaryName(entry->d_name, folderInfo.st_ino)) continue;
         struct stat info {};
         if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != ::geteuid() || info.st_nlink != 1)
@@ -342,8 +361,10 @@ private:
     QByteArray name_;
 };
 
-// Locks the file to be replaced, as other programs that lock the same way expect: while it is
-// replaced, they may not touch it. Refused only when another holds a lock; where the file
+// Locks the file to be replaced, as other programs that lock expect: while it is replaced, they
+// may not touch it. Both kinds of lock are taken: flock's, and a record lock over the whole file
+// (an open file description's, which POSIX locks from fcntl and lockf, as LibreOffice and SQLite
+// take, meet as well). Refused only when another holds a lock of either kind; where the file
 // system takes no locks (some network file systems), the file is replaced without one. Opened
 // for reading too where it may be, so a failed write in place can put the old content back.
 Fault LockForReplacing(const QByteArray& path, FileHandle& held) {
@@ -353,8 +374,14 @@ Fault LockForReplacing(const QByteArray& path, FileHandle& held) {
     if (!held) held = FileHandle(::open(path.constData(), O_WRONLY | kFlags));
     if (!held) return OpenFault(errno);
     ::fcntl(held.Fd(), F_SETFL, ::fcntl(held.Fd(), F_GETFL) & ~O_NONBLOCK);
-    if (::flock(held.Fd(), LOCK_EX | LOCK_NB) == 0) return {};
-    return errno == EWOULDBLOCK || errno == EINTR ? LockedByAnother() : Fault();
+    if (::flock(held.Fd(), LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))
+        return LockedByAnother();
+    struct flock whole {}; // from the first byte to the last, however long the file grows
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(held.Fd(), F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES))
+        return LockedByAnother();
+    return {};
 }
 
 Fault SyncFolder(const QByteArray& folder) {

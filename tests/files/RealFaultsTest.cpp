@@ -25,10 +25,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -113,13 +115,66 @@ enum class Fault {
     LinkToStandardOutput,
     OtherUsersFile,
     LongestName,
-    LockedByAnother,
+    LockedByAnother, // flock
+    LockedByLockf,
+    LockedForReadingByFcntl,
+    LockedByOpenFileDescription,
     UnwritableFolderOnFullDisk,
     AclAndAttributes,
     DefaultAclOfTheFolder,
     HardLink,
     UnwritableFolder,
     AppendOnlyFolder,
+    None,
+};
+
+// Another process that holds a file locked, as `kind` says, until this goes.
+class LockHolder {
+public:
+    LockHolder(const QString& path, Fault kind) {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2], release[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) { // only system calls from here: the test's other threads are not here
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            struct flock whole {};
+            whole.l_whence = SEEK_SET;
+            whole.l_type = kind == Fault::LockedForReadingByFcntl ? F_RDLCK : F_WRLCK;
+            const bool locked = kind == Fault::LockedByAnother ? ::flock(fd, LOCK_EX) == 0
+                                : kind == Fault::LockedByLockf ? ::lockf(fd, F_LOCK, 0) == 0
+                                : kind == Fault::LockedByOpenFileDescription
+                                    ? ::fcntl(fd, F_OFD_SETLK, &whole) == 0
+                                    : ::fcntl(fd, F_SETLK, &whole) == 0;
+            const char said = locked ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &said, 1);
+            char until;
+            n = ::read(release[0], &until, 1); // ends when the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        pollfd told{ready[0], POLLIN, 0};
+        char said = 'n';
+        if (::poll(&told, 1, 30000) == 1 && ::read(ready[0], &said, 1) == 1) locked_ = said == 'y';
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        if (release_ >= 0) ::close(release_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // Whether the other process told, within 30 s, that it holds the lock.
+    bool Locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
 };
 
 // Runs a program and gives its standard output; "" when it fails.
@@ -233,6 +288,11 @@ protected:
 
 const QByteArray kOld = "the old file, byte for byte";
 
+// Files of the user's own that a save or a print meets beside its target or in TMPDIR: named
+// as the program's temporaries begin, and never removed.
+const QStringList kUsersNames = {QStringLiteral(".vobrin-backup"), QStringLiteral(".vobrin-2026"),
+                                 QStringLiteral(".vobrin-old")};
+
 // Writes on every road into a folder that is full, read-only or limited; the old file stays.
 TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
@@ -248,7 +308,12 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
         {Fault::ReadOnlyFile, "read-only file", "", "Permission denied"},
         {Fault::Folder, "a folder", "", "Is a directory"},
         {Fault::FifoWithoutReader, "FIFO without a reader", "", "No such device or address"},
-        {Fault::LockedByAnother, "locked by another program", "", "another program holds it locked"},
+        {Fault::LockedByAnother, "flock of another program", "", "another program holds it locked"},
+        {Fault::LockedByLockf, "lockf of another program", "", "another program holds it locked"},
+        {Fault::LockedForReadingByFcntl, "fcntl read lock of another program", "",
+         "another program holds it locked"},
+        {Fault::LockedByOpenFileDescription, "OFD lock of another program", "",
+         "another program holds it locked"},
         {Fault::UnwritableFolderOnFullDisk, "full disk, folder not writable", "Stream write error",
          "No space left on device"},
     };
@@ -287,11 +352,10 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
             default:
                 break;
             }
-            // Held as another program holds it, through a descriptor of its own.
-            QFile holder(target);
-            if (f.fault == Fault::LockedByAnother) {
-                ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
-                ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+            std::optional<LockHolder> holder;
+            if (f.fault >= Fault::LockedByAnother && f.fault <= Fault::LockedByOpenFileDescription) {
+                holder.emplace(target, f.fault);
+                ASSERT_TRUE(holder->Locked());
             }
             const QStringList before =
                 QDir(QFileInfo(target).absolutePath())
@@ -451,6 +515,65 @@ TEST_F(RealFaults, LinksAreWrittenThroughAndOwnersKept) {
     }
 }
 
+// The user's files named as the program's temporaries begin stay beside every road's target,
+// and in TMPDIR when a queue gets its spool file, from the window and from vobrin-batch.
+TEST_F(RealFaults, TheUsersFilesNamedLikeTemporariesStay) {
+    const auto put = [](const QString& folder) {
+        for (const QString& name : kUsersNames)
+            Put(folder + '/' + name, name.toUtf8());
+    };
+    const auto kept = [](const QString& folder) {
+        for (const QString& name : kUsersNames)
+            EXPECT_EQ(Bytes(folder + '/' + name), name.toUtf8()) << name.toStdString();
+    };
+    for (const Road& road : roads_) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(road.fileName);
+        Put(target, kOld);
+        put(QFileInfo(target).absolutePath());
+        EXPECT_EQ(road.write(target, Fault::None).failure, QString());
+        kept(QFileInfo(target).absolutePath());
+    }
+    // The queue refuses the job only once its spool file is written.
+    const QString queue = QStringLiteral("vobrin-test-refusing-spool");
+    const QString refused = QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(queue);
+    {
+        SCOPED_TRACE("print from the window");
+        QTemporaryDir temporary;
+        put(temporary.path());
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        platform::QtPrinter printer;
+        printer.Device().setOutputFormat(QPrinter::NativeFormat);
+        printer.Device().setPrinterName(queue);
+        platform::TFont font;
+        platform::TStringList lines{LabelText()};
+        ScriptedPrintDialog confirm(true);
+        const QString failure = MessageOf([&] {
+            print::PrintLabels({confirm, printer, lines, font, [] { return 1; }, [] { return true; }});
+        });
+        qputenv("TMPDIR", savedTemp);
+        EXPECT_TRUE(failure.contains(refused)) << failure.toStdString();
+        kept(temporary.path());
+    }
+    {
+        SCOPED_TRACE("vobrin-batch -p");
+        QTemporaryDir temporary;
+        put(temporary.path());
+        QProcess batch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        batch.setProcessEnvironment(environment);
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                    {QStringLiteral("-p"), queue, label_.filePath(QStringLiteral("label.vbr"))});
+        ASSERT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+        const QString said = QString::fromUtf8(batch.readAllStandardError());
+        EXPECT_TRUE(said.contains(refused)) << said.toStdString();
+        kept(temporary.path());
+    }
+}
+
 // A label of any size, saved on a full disk by either save command, keeps the old label.
 TEST_F(RealFaults, AFullDiskKeepsTheOldLabelWhateverItsSize) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
@@ -575,7 +698,8 @@ TEST_F(RealFaults, EveryStepOfTheWriteCounts) {
 
 // Where the file system makes no unnamed file (a FUSE ext4 here), the new content has a hidden
 // name while it is written: killed at each step, the run leaves the old file, and the next save
-// in that folder removes what it left.
+// in that folder removes what it left, unless another save still holds it; a copy of it in
+// another folder, and the user's files named like it, stay.
 TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
     FuseFileSystem fs;
@@ -597,9 +721,24 @@ TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
         {"the folder's fsync", "inject=fsync:signal=KILL:when=2", false, true},
     };
     const QString folder = fs.PathOf(QStringLiteral("sheets"));
+    const QString other = fs.PathOf(QStringLiteral("other"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(other));
     const QString target = folder + QStringLiteral("/sheet.pdf");
     const QString label = label_.filePath(QStringLiteral("label.vbr"));
+    for (const QString& name : kUsersNames)
+        Put(folder + '/' + name, name.toUtf8());
+    const auto saved = [&](const QString& into) {
+        QProcess batch;
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), into, label});
+        EXPECT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+        EXPECT_TRUE(IsPdf(Bytes(into)));
+    };
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
     for (const auto& kill : kills) {
         SCOPED_TRACE(std::string("killed at ") + kill.step);
         Put(target, kOld);
@@ -610,22 +749,29 @@ TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
         } else {
             EXPECT_EQ(Bytes(target), kOld);
         }
-        const QStringList left = EntriesOf(folder).filter(QStringLiteral(".vobrin-"));
-        EXPECT_EQ(left.size(), kill.leavesTemporary ? 1 : 0) << left.join(' ').toStdString();
-        // The next save in that folder, and another's temporary, still held, stays.
-        const QString held = folder + QStringLiteral("/.vobrin-held");
-        Put(held, "a save that is still running");
-        QFile holder(held);
-        ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
-        ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
-        QProcess batch;
-        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), target, label});
-        ASSERT_TRUE(batch.waitForFinished(60000));
-        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
-        EXPECT_TRUE(IsPdf(Bytes(target)));
-        EXPECT_EQ(EntriesOf(folder), (QStringList{".vobrin-held", "sheet.pdf"}));
-        holder.close();
-        QFile::remove(held);
+        QStringList left = EntriesOf(folder);
+        for (const QString& name : kUsersNames + QStringList{QStringLiteral("sheet.pdf")})
+            left.removeOne(name);
+        ASSERT_EQ(left.size(), kill.leavesTemporary ? 1 : 0) << left.join(' ').toStdString();
+        const QStringList users = kUsersNames + QStringList{QStringLiteral("sheet.pdf")};
+        if (kill.leavesTemporary) {
+            // Held as a save that is still running holds its own: the next save leaves it.
+            QFile holder(folder + '/' + left[0]);
+            ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+            saved(target);
+            EXPECT_EQ(sorted(EntriesOf(folder)), sorted(users + left));
+            holder.close();
+            // A copy in another folder is not that folder's leftover.
+            QFile::remove(other + '/' + left[0]);
+            ASSERT_TRUE(QFile::copy(folder + '/' + left[0], other + '/' + left[0]));
+            saved(other + QStringLiteral("/sheet.pdf"));
+            EXPECT_TRUE(QFileInfo::exists(other + '/' + left[0])) << "the copy stays";
+        }
+        saved(target);
+        EXPECT_EQ(sorted(EntriesOf(folder)), sorted(users)) << "the leftover goes, the user's files stay";
+        for (const QString& name : kUsersNames)
+            EXPECT_EQ(Bytes(folder + '/' + name), name.toUtf8());
     }
 }
 

@@ -48,9 +48,7 @@ private:
 };
 
 // An ext4 image mounted through FUSE (fuse2fs, root only): a real file system that cannot make
-// a file without a name (O_TMPFILE), as some network and FUSE file systems cannot. hard_remove:
-// the kernel tells the file system that a killed writer's file is closed some time after the
-// writer has gone; a file removed before then would be kept as ".fuse_hiddenNNNN" without it.
+// a file without a name (O_TMPFILE), as some network and FUSE file systems cannot.
 class FuseFileSystem {
 public:
     FuseFileSystem() {
@@ -62,9 +60,13 @@ public:
         if (QProcess::execute(QStringLiteral("mkfs.ext4"),
                               {QStringLiteral("-q"), QStringLiteral("-F"), image}) != 0)
             return;
+        // Served by one thread (-s): libfuse 2.9's threads race a file's release against its
+        // removal, and a file removed just after it was closed (or while open) then stays for
+        // good as ".fuse_hidden…"; one thread serves them in order, and hard_remove removes a
+        // file at once even when the kernel has not yet told that a killed writer closed it.
         mounted_ = QProcess::execute(QStringLiteral("fuse2fs"),
-                                     {QStringLiteral("-o"), QStringLiteral("rw,fakeroot,hard_remove"), image,
-                                      dir_.path()}) == 0;
+                                     {QStringLiteral("-s"), QStringLiteral("-o"),
+                                      QStringLiteral("rw,fakeroot,hard_remove"), image, dir_.path()}) == 0;
     }
     ~FuseFileSystem() {
         if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
