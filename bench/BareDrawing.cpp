@@ -22,7 +22,7 @@ void DrawBareSheet(QPaintDevice& printer, int copies) {
 
     QPainter painter(&printer);
     painter.setFont(font);
-    painter.setPen(QPen(Qt::black, 0));
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)); // as the sheet's frames
     int x = 100, y = 100;
     for (int copy = 0; copy < copies; ++copy) {
         if (y > 6000) {

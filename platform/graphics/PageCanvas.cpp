@@ -63,7 +63,9 @@ void PageCanvas::Idle() {
 
 void PageDrawing::Replay(QPainter& painter) const {
     painter.save();
-    QPen pen(Qt::black, 0); // width 0: a cosmetic pen, one device pixel at any resolution
+    // One pixel of the drawing wide, 1/600 in on every job, not the thinnest line of the device
+    // (a 1200-dpi printer's is half as wide); square corners, as the sheet's pixels have.
+    QPen pen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     std::size_t current = fonts_.size();

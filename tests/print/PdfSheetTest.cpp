@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,49 @@ TEST_F(PdfSheetTest, FrameIsDrawnWhereTheLayoutPutsIt) {
     EXPECT_TRUE(topEdge);
     EXPECT_FALSE(dark(left - 4, top + 10));
     EXPECT_FALSE(dark(left + 20, top - 4));
+}
+
+// The frame is one pixel of the sheet, 1/600 in, on every printer: a 600-dpi rendering shows it
+// one pixel wide where the layout puts it (as the thinnest line of that device, the sheet's
+// pixels are the device's), a 1200-dpi one two pixels and a 2400-dpi one four, where the
+// thinnest line of the device would stay one.
+TEST_F(PdfSheetTest, FrameIsOnePixelOfTheSheetAtAnyResolution) {
+    PrintSheet(QStringLiteral("Framed"), 1);
+    // The frame's top left corner, 4 pixels above and left of the copy's start at (100, 100).
+    const QPoint corner = origin + QPoint(96, 96);
+    for (const int dpi : {600, 1200, 2400}) {
+        const int scale = dpi / 600;
+        // 40 sheet pixels around the corner, rendered at `dpi`.
+        const QRect area((corner - QPoint(20, 20)) * scale, QSize(40, 40) * scale);
+        const QString png = PathOf(QStringLiteral("corner%1").arg(dpi));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {"-r", QString::number(dpi), "-x", QString::number(area.x()), "-y",
+                      QString::number(area.y()), "-W", QString::number(area.width()), "-H",
+                      QString::number(area.height()), "-gray", "-png", "-singlefile", pdf, png});
+        ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << dpi;
+        const QImage image(png + QStringLiteral(".png"));
+        ASSERT_EQ(image.size(), area.size()) << dpi;
+        const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+        // The rows the top edge covers, 10 sheet pixels right of the corner, and the columns the
+        // left edge covers, 10 below it.
+        std::vector<int> rows, columns;
+        for (int y = 0; y < image.height(); ++y)
+            if (dark(30 * scale, y)) rows.push_back(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (dark(x, 30 * scale)) columns.push_back(x);
+        // `scale` pixels side by side, on the edge's coordinate (at 20 sheet pixels into the
+        // area): a line as wide as a pixel there lands on the pixel on either side of it, as the
+        // PDF's numbers round.
+        const auto onePixelOfTheSheet = [&](const std::vector<int>& covered) {
+            return covered.size() == std::size_t(scale) && covered.back() - covered.front() == scale - 1 &&
+                   covered.front() >= 20 * scale - scale / 2 - 1 && covered.back() <= 20 * scale + scale / 2;
+        };
+        EXPECT_TRUE(onePixelOfTheSheet(rows))
+            << dpi << " dpi: the top edge covers " << ::testing::PrintToString(rows);
+        EXPECT_TRUE(onePixelOfTheSheet(columns))
+            << dpi << " dpi: the left edge covers " << ::testing::PrintToString(columns);
+    }
 }
 
 } // namespace

@@ -112,6 +112,29 @@ TEST_F(PreviewTest, TellsHowManyCopiesThePageHolds) {
     EXPECT_EQ(preview->capacities.last(), preview->capacities.first()); // the count typed plays no part
 }
 
+// A laser's US Letter prints 10.0 in of it, the column limit: the 24th copy of every column of the
+// jam label (Arial 6 pkt, framed) crosses the page's bottom and the next column goes on at the
+// top. The preview says how many copies the count that fills the page cuts, and "Fyld siden"
+// puts 240 whole copies on it.
+TEST_F(PreviewTest, SaysWhatFillingThePageCuts) {
+    form->Memo1->SetText(QString::fromUtf8("Solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit"));
+    form->RadioGroup2->Items()[0]->click(); // 6 pkt
+    form->CheckBox1->setChecked(true);
+    printer.Device().setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                               QMarginsF(18, 36, 18, 36), QPageLayout::Point));
+    platform::PreviewText filled;
+    preview->onExecute = [&](platform::PreviewPrinter&, const platform::PreviewText& text,
+                             const platform::FillPage& fill) {
+        EXPECT_EQ(
+            text.capacity,
+            QString::fromUtf8("Siden har plads til 250 vobrinter. 10 af dem skæres over af sidens kant."));
+        filled = fill();
+    };
+    form->PrintPreview1->trigger();
+    EXPECT_EQ(form->SpinEdit1->Value(), 250);
+    EXPECT_EQ(filled.fit, QString::fromUtf8("240 af 250 vobrinter er helt på siden; 10 falder uden for."));
+}
+
 // "Fyld siden" puts the page's capacity into the copy count field and lays the page out again;
 // nothing else changes, and nothing prints.
 TEST_F(PreviewTest, FillPagePutsTheCapacityIntoTheCountField) {
