@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "WindowStartup.h"
 
 int main(int, char** argv) {
     return app::Main(argv[0]);

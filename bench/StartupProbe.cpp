@@ -1,7 +1,7 @@
 // Started by startup_bench: builds either the program's window (through the program's own
 // start-up) or a bare Qt window with as many widgets, and writes one line to stdout as soon as
 // the window has been shown and painted: the peak resident memory in kB. Then it quits.
-#include "app/Startup.h"
+#include "app/WindowStartup.h"
 #include "platform/controls/Application.h"
 
 #include <QApplication>

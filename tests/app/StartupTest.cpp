@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "app/WindowStartup.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/QtPrinters.h"

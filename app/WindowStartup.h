@@ -1,6 +1,7 @@
 #pragma once
-// Start-up: names the application, creates the one window and runs the event loop. A failure
-// before the loop runs is shown in the run time's box and ends the program with exit code 1.
+// The window program's start-up: names the application, creates the one window and runs the event
+// loop. A failure before the loop runs is shown in the run time's box and ends the program with
+// exit code 1. Starting Qt itself, for both programs, is app/QtStart.
 
 #include "platform/printing/QtPrinter.h"
 

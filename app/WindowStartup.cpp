@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "WindowStartup.h"
 
 #include "EndSignals.h"
 #include "QtStart.h"
