@@ -28,6 +28,15 @@
 #   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests, and again as
 #   vobrin-test-table-ipp-..., vobrin-test-batch-table-ipp-...
 #   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
+# and queues from Debian's real drivers' PPDs, their filters left out as above, so they keep
+# their jobs unprinted and readable:
+#   vobrin-test-dymo     DYMO LabelWriter 450 (printer-driver-dymo), default "30256 Shipping"
+#   vobrin-test-ql       Brother QL-570 (printer-driver-ptouch), default the 62 mm roll
+#   vobrin-test-ptouch   Brother PT-2430PC (printer-driver-ptouch), default 24 mm tape
+#   vobrin-test-laser    HP LaserJet 4, foomatic/ljet4 (foomatic-db-compressed-ppds): US Letter
+#                        with a printable height of 10.0 in
+# each again as vobrin-test-{table,batch-table,paper,lpopt,window}-NAME, one for each test
+# that reads back jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -147,6 +156,26 @@ done
 for queue in vobrin-test-label vobrin-test-batch-label $(for t in $twins; do echo "vobrin-test-$t-label"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
 done
+# Debian's real drivers: their PPDs as the drivers write them, without their filters.
+drivers=(
+    "dymo /usr/lib/cups/driver/dymo dymo:0/cups/model/lw450.ppd"
+    "ql /usr/lib/cups/driver/ptouch ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"
+    "ptouch /usr/lib/cups/driver/ptouch ptouch:0/ppd/ptouch-driver/Brother-PT-2430PC-ptouch-pt.ppd"
+    "laser /usr/lib/cups/driver/foomatic-db-compressed-ppds foomatic-db-compressed-ppds:0/ppd/foomatic-ppd/HP-LaserJet_4-ljet4.ppd"
+)
+realTwins="table batch-table paper lpopt window"
+realQueues=()
+for driver in "${drivers[@]}"; do
+    read -r name program ppd <<<"$driver"
+    "$program" cat "$ppd" | sed -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
+        >"$folder/ppd-src/real-$name.ppd"
+    grep -q '^\*cupsFilter: "application/pdf 0 -"' "$folder/ppd-src/real-$name.ppd" ||
+        { echo "test-printer: no PPD from $program for $name" >&2; exit 1; }
+    for queue in "vobrin-test-$name" $(for t in $realTwins; do echo "vobrin-test-$t-$name"; done); do
+        lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/real-$name.ppd"
+        realQueues+=("$queue")
+    done
+done
 # The driverless printers. ippeveprinter looks for a DNS-SD daemon on the D-Bus system bus even
 # when it advertises nothing (-r off) and will not start without a bus: it gets a private one,
 # where no daemon answers. Each printer takes the first free port from one of this folder's own.
@@ -193,6 +222,6 @@ peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
 
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
     vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \
-    $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done); do
+    $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done) "${realQueues[@]}"; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

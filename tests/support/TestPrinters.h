@@ -75,12 +75,16 @@ struct PeerFigures {
 inline const char* const kPeerLabel = "Solbærsyltetøj\r\nHaven, juli 2026\r\nGod appetit";
 
 inline const PeerFigures kPeerFigures[] = {
-    {"letter", "na_letter_8.5x11in", {612, 792}, 250},           // PPD, 300 dpi
-    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7}, // CUPS's sample label printer
-    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250},       // driverless, 300 dpi
-    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 18},              // driverless, 600 dpi
-    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 13},           // driverless label, edges
-    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 14},    // driverless label, no edges
+    {"letter", "Letter", {612, 792}, 250},                // PPD, 300 dpi
+    {"label", "w81h252", {81, 252}, 7},                   // CUPS's sample label printer
+    {"ipp-letter", "Letter", {612, 792}, 250},            // driverless, 300 dpi
+    {"ipp-a5", "A5", {420, 595}, 18},                     // driverless, 600 dpi
+    {"ipp-4x6", "4x6", {288, 432}, 13},                   // driverless label, edges
+    {"ipp-borderless", "4x6.Borderless", {288, 432}, 14}, // driverless label, no edges
+    {"dymo", "w167h288", {167, 288}, 8},                  // DYMO LabelWriter 450, "30256 Shipping"
+    {"ql", "62mm", {176, 284}, 8},                        // Brother QL-570, the 62 mm roll
+    {"ptouch", "tz-24", {68, 284}, 9},                    // Brother PT-2430PC, 24 mm tape
+    {"laser", "Letter", {612, 792}, 23},                  // HP LaserJet 4, foomatic: 10.0 in printable
 };
 
 // A CUPS server that has stopped: its port takes connections (the system does that) and nothing
