@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-constexpr double kSameSize = 1.0;   // millimetres: a PWG size and a driver's size in whole points
-constexpr double kOneSize = 0.05;   // millimetres: two sizes nearer than this are the same size
+constexpr double kSameSize = 1.0; // millimetres: a PWG size and a driver's size in whole points
+constexpr double kOneSize = 0.05; // millimetres: two sizes nearer than this are the same size
 constexpr double kMillimetresPerPoint = 25.4 / 72;
 
 double Millimetres(int hundredths) {
@@ -160,7 +160,8 @@ std::optional<CustomSizes> CustomSizesOf(ipp_t* response, const std::optional<QM
         const bool lengths = range(size, "y-dimension", minLength, maxLength);
         if (!widths && !lengths) continue;
         CustomSizes custom{QSizeF(Millimetres(minWidth), Millimetres(minLength)),
-                           QSizeF(Millimetres(maxWidth), Millimetres(maxLength)), ppdMargins.value_or(QMarginsF())};
+                           QSizeF(Millimetres(maxWidth), Millimetres(maxLength)),
+                           ppdMargins.value_or(QMarginsF())};
         if (!ppdMargins) {
             ipp_attribute_t* database =
                 ippFindAttribute(response, "media-col-database", IPP_TAG_BEGIN_COLLECTION);
@@ -168,7 +169,8 @@ std::optional<CustomSizes> CustomSizesOf(ipp_t* response, const std::optional<QM
                 ipp_t* mediaCol = ippGetCollection(database, j);
                 ipp_attribute_t* entry = ippFindAttribute(mediaCol, "media-size", IPP_TAG_BEGIN_COLLECTION);
                 ipp_attribute_t* width =
-                    entry ? ippFindAttribute(ippGetCollection(entry, 0), "x-dimension", IPP_TAG_ZERO) : nullptr;
+                    entry ? ippFindAttribute(ippGetCollection(entry, 0), "x-dimension", IPP_TAG_ZERO)
+                          : nullptr;
                 if (width && ippGetValueTag(width) == IPP_TAG_RANGE) {
                     custom.margins = MarginsIn(mediaCol);
                     break;
@@ -248,8 +250,9 @@ const std::vector<std::vector<QByteArray>>& Alike() {
 bool SaysTheSame(const QByteArray& a, const QByteArray& b) {
     if (a.compare(b, Qt::CaseInsensitive) == 0) return true;
     const auto in = [](const std::vector<QByteArray>& group, const QByteArray& name) {
-        return std::any_of(group.begin(), group.end(),
-                           [&](const QByteArray& member) { return member.compare(name, Qt::CaseInsensitive) == 0; });
+        return std::any_of(group.begin(), group.end(), [&](const QByteArray& member) {
+            return member.compare(name, Qt::CaseInsensitive) == 0;
+        });
     };
     return std::any_of(Alike().begin(), Alike().end(),
                        [&](const std::vector<QByteArray>& group) { return in(group, a) && in(group, b); });
@@ -272,8 +275,10 @@ std::optional<CupsPaper> CupsQueue::Paper(const QString& name) const {
         if (!ListsPapers()) return CupsPaper{CustomNameOf(name), size, {}};
         const auto within = [](const QSizeF& size, const QSizeF& smallest, const QSizeF& largest) {
             constexpr double kRounding = 0.01; // CUPS's hundredths of a millimetre
-            return size.width() >= smallest.width() - kRounding && size.height() >= smallest.height() - kRounding &&
-                   size.width() <= largest.width() + kRounding && size.height() <= largest.height() + kRounding;
+            return size.width() >= smallest.width() - kRounding &&
+                   size.height() >= smallest.height() - kRounding &&
+                   size.width() <= largest.width() + kRounding &&
+                   size.height() <= largest.height() + kRounding;
         };
         if (!customSizes || !within(size, customSizes->smallest, customSizes->largest)) return std::nullopt;
         return CupsPaper{CustomNameOf(name), size, customSizes->margins};
@@ -299,7 +304,8 @@ std::optional<CupsPaper> CupsQueue::Paper(const QString& name) const {
     return PaperOfSize(SizeOf(*media), false, QString::fromUtf8(media->ppd ? media->ppd : ""));
 }
 
-std::optional<CupsPaper> CupsQueue::PaperOfSize(const QSizeF& size, bool borderless, const QString& preferred) const {
+std::optional<CupsPaper> CupsQueue::PaperOfSize(const QSizeF& size, bool borderless,
+                                                const QString& preferred) const {
     // The candidates: the PPD's page sizes under their own names; on a queue without a PPD,
     // CUPS's papers.
     std::vector<CupsPaper> offered;
@@ -326,15 +332,17 @@ CupsOptions CupsQueue::JobOptions(const QByteArray& media, const CupsOptions& ow
     options.insert(options.end(), own.begin(), own.end());
     const std::size_t set = options.size();
     for (const auto& kept : keptOptions) {
-        const bool overridden = std::any_of(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(set),
-                                            [&](const auto& option) { return SaysTheSame(option.first, kept.first); });
+        const bool overridden =
+            std::any_of(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(set),
+                        [&](const auto& option) { return SaysTheSame(option.first, kept.first); });
         if (!overridden) options.push_back(kept);
     }
     return options;
 }
 
 void DescribePapers(CupsQueue& queue, ipp_t* response, const QByteArray& ppdText) {
-    if (ipp_attribute_t* database = ippFindAttribute(response, "media-col-database", IPP_TAG_BEGIN_COLLECTION)) {
+    if (ipp_attribute_t* database =
+            ippFindAttribute(response, "media-col-database", IPP_TAG_BEGIN_COLLECTION)) {
         for (int i = 0; i < ippGetCount(database); ++i)
             if (auto paper = PaperOf(ippGetCollection(database, i))) queue.papers.push_back(*paper);
     }

@@ -55,8 +55,8 @@ struct CupsQueue {
     // else the queue's default (media-col-default, media-default, media-ready, the PPD's default
     // size), always one the queue offers. Nothing when the queue tells none.
     std::optional<CupsPaper> defaultPaper;
-    std::vector<CupsPaper> papers;     // the papers CUPS lists for it, with their printable areas
-    std::vector<PpdPageSize> ppdSizes; // its PPD's page sizes; none for a queue without a driver
+    std::vector<CupsPaper> papers;          // the papers CUPS lists for it, with their printable areas
+    std::vector<PpdPageSize> ppdSizes;      // its PPD's page sizes; none for a queue without a driver
     std::optional<CustomSizes> customSizes; // none when it takes only the papers it lists
     // The options lp sends with every job on the queue: those kept for it in lpoptions (the
     // user's over the system's) and the queue's own defaults.

@@ -3,6 +3,7 @@
 // held queues keep and the files they were sent as; and a server that does not answer.
 
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSizeF>
 #include <QString>
@@ -47,6 +48,27 @@ inline QString MediaOf(const QString& job) {
     return name;
 }
 
+// Every attribute a job, as lpstat lists it, carries, as the test server holds it: name and value
+// as ipptool shows them.
+inline QMap<QString, QString> AttributesOf(const QString& job) {
+    const int id = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QMap<QString, QString> attributes;
+    for (ipp_attribute_t* attribute = response ? ippFirstAttribute(response) : nullptr; attribute;
+         attribute = ippNextAttribute(response)) {
+        if (!ippGetName(attribute) || ippGetGroupTag(attribute) != IPP_TAG_JOB) continue;
+        char value[1024];
+        ippAttributeString(attribute, value, sizeof value);
+        attributes.insert(QString::fromUtf8(ippGetName(attribute)), QString::fromUtf8(value));
+    }
+    ippDelete(response);
+    return attributes;
+}
+
 // The size of a PDF's first page in points, as pdfinfo tells it.
 inline QSizeF PdfPageSize(const QString& pdf) {
     QProcess info;
@@ -81,7 +103,7 @@ inline const PeerFigures kPeerFigures[] = {
     {"ipp-a5", "A5", {420, 595}, 18},                     // driverless, 600 dpi
     {"ipp-4x6", "4x6", {288, 432}, 13},                   // driverless label, edges
     {"ipp-borderless", "4x6.Borderless", {288, 432}, 14}, // driverless label, no edges
-    {"dymo", "w167h288", {167, 288}, 8},                  // DYMO LabelWriter 450, "30256 Shipping"
+    {"dymo", "w167h288", {166.56, 288}, 8},               // DYMO LabelWriter 450, "30256 Shipping"
     {"ql", "62mm", {176, 284}, 8},                        // Brother QL-570, the 62 mm roll
     {"ptouch", "tz-24", {68, 284}, 9},                    // Brother PT-2430PC, 24 mm tape
     {"laser", "Letter", {612, 792}, 23},                  // HP LaserJet 4, foomatic: 10.0 in printable
