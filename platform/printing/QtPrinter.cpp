@@ -133,21 +133,18 @@ void QtPrinter::TakeDialogChoice() {
     if (!queue) PrinterNotValid();
     queue_ = *queue;
     // The dialog's paper, named as the queue names it. Qt's dialog starts on the paper the printer
-    // holds, the queue's own, and keeps it unless the user picks another; Qt names a PPD's paper
-    // by the PPD's own name. A size of the user's own is a custom size, where the queue takes it.
+    // holds, the queue's own, and keeps it unless the user picks another: of the queue's papers
+    // the one nearest in size (the QL's 62 x 100 mm label is one point shorter than its roll), or
+    // a size of the user's own, a custom size where the queue takes it.
     const QPageSize page = printer_.pageLayout().pageSize();
     const QSizeF size = page.size(QPageSize::Millimeter);
     const bool edges = !printer_.pageLayout().margins(QPageLayout::Millimeter).isNull();
-    const auto sameSize = [&](const std::optional<CupsPaper>& paper) {
-        return paper && paper->PageSize().isEquivalentTo(page);
-    };
-    if (auto named = queue->Paper(page.key()); sameSize(named)) {
-        queuePaper_ = named;
-    } else if (!sameSize(queuePaper_) || !queue->Paper(QString::fromUtf8(queuePaper_->name))) {
-        queuePaper_ = queue->PaperOfSize(size, !edges);
-        if (!queuePaper_)
-            queuePaper_ = queue->Paper(QStringLiteral("Custom.%1x%2mm").arg(size.width()).arg(size.height()));
-    }
+    if (queuePaper_ && queuePaper_->PageSize().isEquivalentTo(page) &&
+        queue->Paper(QString::fromUtf8(queuePaper_->name)))
+        return;
+    queuePaper_ = queue->PaperOfSize(size, !edges);
+    if (!queuePaper_)
+        queuePaper_ = queue->Paper(QStringLiteral("Custom.%1x%2mm").arg(size.width()).arg(size.height()));
 }
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {

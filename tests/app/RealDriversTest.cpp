@@ -71,14 +71,22 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
         {"the QL's 62 x 100 mm label, not its roll", "ql", "62x100mm", "62x100mm", {176, 283}},
         {"the QL's 62 mm roll", "ql", "62mm", "62mm", {176, 284}},
         {"the QL's default", "ql", "", "62mm", {176, 284}},
-        {"a DYMO label by the text its driver shows", "dymo", "30321 Large Address", "w102h252", {101.28, 251.04}},
+        {"a DYMO label by the text its driver shows",
+         "dymo",
+         "30321 Large Address",
+         "w102h252",
+         {101.28, 251.04}},
         {"of three DYMO names for one size, the one named", "dymo", "w79h252.1", "w79h252.1", {78.96, 252}},
         {"of three DYMO names for its default's size, the default", "dymo", "", "w167h288", {166.56, 288}},
         // A standard size prints by the standard's own measures (the driver's A5 is 421 points wide).
         {"a PWG name on the laser, by the driver's name", "laser", "iso_a5_148x210mm", "A5", {420, 595}},
         {"the laser's default", "laser", "", "Letter", {612, 792}},
         {"a P-touch tape", "ptouch", "tz-12", "tz-12", {34, 284}},
-        {"a custom length on the QL's roll, in mm", "ql", "Custom.62x120mm", "Custom.62x120mm", {175.75, 340.16}},
+        {"a custom length on the QL's roll, in mm",
+         "ql",
+         "Custom.62x120mm",
+         "Custom.62x120mm",
+         {175.75, 340.16}},
         {"a custom DYMO size in inches", "dymo", "custom.2x4in", "Custom.2x4in", {144, 288}},
         {"a custom laser size in points", "laser", "Custom.300x400", "Custom.300x400", {300, 400}},
         {"wider than the DYMO takes", "dymo", "Custom.100x100mm", nullptr, {}},
@@ -107,7 +115,8 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
     }
     // A PDF file takes a custom size as it takes every PWG name.
     const QString pdf = PathOf(QStringLiteral("sheet.pdf"));
-    EXPECT_EQ(Batch({QStringLiteral("--paper"), QStringLiteral("Custom.62x100mm"), QStringLiteral("-o"), pdf, label})
+    EXPECT_EQ(Batch({QStringLiteral("--paper"), QStringLiteral("Custom.62x100mm"), QStringLiteral("-o"), pdf,
+                     label})
                   .code,
               0);
     EXPECT_NEAR(PdfPageSize(pdf).width(), 175.75, 0.5);
@@ -120,8 +129,8 @@ TEST_F(RealDriverPapers, HelpMarksExactlyOneDefault) {
     for (const PeerFigures& peer : kPeerFigures) {
         const QString queue = QStringLiteral("vobrin-test-") + QLatin1String(peer.queue);
         QProcess help;
-        help.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("--paper"), QStringLiteral("help"),
-                                                             QStringLiteral("-p"), queue});
+        help.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                   {QStringLiteral("--paper"), QStringLiteral("help"), QStringLiteral("-p"), queue});
         ASSERT_TRUE(help.waitForFinished(60000));
         const QStringList marked = QString::fromUtf8(help.readAllStandardOutput())
                                        .split(QLatin1Char('\n'))
@@ -141,19 +150,35 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
         const char* media; // the paper vobrin-batch's job names
         QSizeF points;
     } cases[] = {
-        {"dymo", "PageSize=w102h252 DymoPrintDensity=Dark DymoPrintQuality=Graphics", "w102h252", {101.28, 251.04}},
+        {"dymo",
+         "PageSize=w102h252 DymoPrintDensity=Dark DymoPrintQuality=Graphics",
+         "w102h252",
+         {101.28, 251.04}},
         {"ql", "media=62x100mm MediaType=Labels PrintQuality=Fast", "62x100mm", {176, 283}},
         {"ql", "PageRegion=29x90mm AutoCut=False", "29x90mm", {82, 255}},
         {"laser", "PageSize=A5 Duplex=DuplexNoTumble Economode=On", "A5", {420, 595}},
         {"ptouch", "PageSize=tz-12 MirrorPrint=True", "tz-12", {34, 284}},
     };
     // What differs from job to job, and the paper, which vobrin-batch names itself.
-    static const QSet<QString> own{
-        "job-id",          "job-uri",          "job-uuid",          "job-name",          "job-printer-up-time",
-        "time-at-creation", "time-at-processing", "time-at-completed", "date-time-at-creation",
-        "date-time-at-processing", "date-time-at-completed", "job-k-octets", "job-more-info",
-        "document-name-supplied", "document-format-supplied", "document-format-detected",
-        "media",           "PageSize",         "PageRegion"};
+    static const QSet<QString> own{"job-id",
+                                   "job-uri",
+                                   "job-uuid",
+                                   "job-name",
+                                   "job-printer-up-time",
+                                   "time-at-creation",
+                                   "time-at-processing",
+                                   "time-at-completed",
+                                   "date-time-at-creation",
+                                   "date-time-at-processing",
+                                   "date-time-at-completed",
+                                   "job-k-octets",
+                                   "job-more-info",
+                                   "document-name-supplied",
+                                   "document-format-supplied",
+                                   "document-format-detected",
+                                   "media",
+                                   "PageSize",
+                                   "PageRegion"};
     const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(options).path()));
     const QString label = Label();

@@ -1,0 +1,129 @@
+// The window's print on queues made from Debian's real drivers' PPDs (scripts/test-printer.sh): the
+// paper chosen in the print dialog, a custom size included, is the paper previewed, printed and
+// named in the job under the driver's name; the options kept with lpoptions reach the job.
+#include "platform/printing/PreviewPrinter.h"
+#include "platform/printing/QtPrinter.h"
+#include "print/PrintCommand.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::CupsQueue Queue(const QString& name) {
+    const auto queue = platform::AskCupsQueue(name);
+    if (!queue) throw std::runtime_error("test queue missing: " + name.toStdString());
+    return *queue;
+}
+
+// Prints the label through the window's print command; `inDialog` is what the user does in the
+// print dialog before confirming it. The one job it sent, taken off the queue.
+QString PrintThroughTheDialog(platform::QtPrinter& printer, const std::function<void()>& inDialog) {
+    const QString queue = printer.Device().printerName();
+    CancelJobsOn(queue);
+    platform::TStringList lines(QStringLiteral("Solbær"));
+    platform::TFont font;
+    ScriptedPrintDialog dialog(true);
+    dialog.onExecute = [&] {
+        inDialog();
+        printer.TakeDialogChoice(); // as Qt's dialog, confirmed, hands its choice over
+    };
+    print::PrintLabels({dialog, printer, lines, font, [] { return 3; }, [] { return false; }});
+    const QStringList jobs = JobsOn(queue);
+    CancelJobsOn(queue);
+    return jobs.size() == 1 ? jobs.first() : QString();
+}
+
+void ExpectPage(const QString& job, const QSizeF& points, const char* what) {
+    const QString sent = SpoolFileOf(job);
+    if (!QFileInfo(sent).isReadable()) return; // the spool folder is readable by its owner only
+    EXPECT_NEAR(PdfPageSize(sent).width(), points.width(), 0.5) << what;
+    EXPECT_NEAR(PdfPageSize(sent).height(), points.height(), 0.5) << what;
+}
+
+// The paper the user picks in the dialog: Qt hands over a size of the queue's own (the QL's
+// 62 x 100 mm label, one point shorter than its 62 mm roll, which the printer held), or a size of
+// the user's own, which a roll takes as a custom size. The preview lays out on it, and the job
+// prints on it under the driver's name.
+TEST(WindowPaper, DialogsPaperIsPreviewedPrintedAndNamed) {
+    const struct {
+        const char* name;
+        QPageSize picked;
+        const char* media;
+        QSizeF points;
+    } cases[] = {
+        {"the QL's 62 x 100 mm label", QPageSize(QSize(176, 283), QString(), QPageSize::ExactMatch), "62x100mm",
+         {176, 283}},
+        {"a custom length of the QL's roll", QPageSize(QSizeF(62, 120), QPageSize::Millimeter), "Custom.62x120mm",
+         {175.75, 340.16}},
+        {"the QL's roll, as the printer held it", QPageSize(), "62mm", {176, 284}},
+    };
+    for (const auto& c : cases) {
+        platform::QtPrinter printer;
+        printer.ChooseQueue(Queue(QStringLiteral("vobrin-test-window-ql")));
+        const QString job = PrintThroughTheDialog(printer, [&] {
+            if (c.picked.isValid()) printer.Device().setPageSize(c.picked);
+        });
+        const QRectF paper = printer.Device().pageLayout().fullRect(QPageLayout::Point);
+        EXPECT_NEAR(paper.width(), c.points.width(), 0.5) << c.name;
+        EXPECT_NEAR(paper.height(), c.points.height(), 0.5) << c.name;
+        // The preview shows the page the job prints on.
+        const platform::PreviewPrinter preview(printer);
+        EXPECT_TRUE(preview.Device().pageLayout().isEquivalentTo(printer.Device().pageLayout())) << c.name;
+        ASSERT_FALSE(job.isEmpty()) << c.name;
+        EXPECT_EQ(MediaOf(job), QLatin1String(c.media)) << c.name;
+        ExpectPage(job, c.points, c.name);
+    }
+}
+
+// A paper and options kept for the queue with lpoptions: the window lays out on the kept paper,
+// its job names it as the driver does, and carries the kept options; its own sides take the
+// place of a kept Duplex the driver has no choice for.
+TEST(WindowPaper, KeptPaperAndOptionsReachTheJob) {
+    const struct {
+        const char* queue;
+        const char* kept;
+        const char* media;
+        QSizeF points;
+        std::vector<std::pair<const char*, const char*>> carried; // options the job carries
+    } cases[] = {
+        {"vobrin-test-window-dymo",
+         "PageSize=w102h252 DymoPrintDensity=Dark",
+         "w102h252",
+         {101.28, 251.04},
+         {{"DymoPrintDensity", "Dark"}, {"PageSize", ""}}},
+        {"vobrin-test-window-laser",
+         "media=A5 Economode=On Duplex=DuplexNoTumble",
+         "A5",
+         {420, 595},
+         {{"Economode", "On"}, {"Duplex", ""}, {"sides", "one-sided"}}},
+    };
+    const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(options).path()));
+    for (const auto& c : cases) {
+        {
+            QFile file(options);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Dest " + QByteArray(c.queue) + " " + QByteArray(c.kept) + "\n");
+        }
+        platform::QtPrinter printer;
+        printer.ChooseQueue(Queue(QString::fromLatin1(c.queue)));
+        const QRectF paper = printer.Device().pageLayout().fullRect(QPageLayout::Point);
+        EXPECT_NEAR(paper.width(), c.points.width(), 0.5) << c.kept;
+        EXPECT_NEAR(paper.height(), c.points.height(), 0.5) << c.kept;
+        const QString job = PrintThroughTheDialog(printer, [] {});
+        ASSERT_FALSE(job.isEmpty()) << c.kept;
+        EXPECT_EQ(MediaOf(job), QLatin1String(c.media)) << c.kept;
+        ExpectPage(job, c.points, c.kept);
+        const QMap<QString, QString> attributes = AttributesOf(job);
+        for (const auto& [name, value] : c.carried)
+            EXPECT_EQ(attributes.value(QLatin1String(name)), QLatin1String(value)) << c.kept << ": " << name;
+    }
+    QFile::remove(options);
+}
+
+} // namespace
