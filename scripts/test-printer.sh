@@ -8,6 +8,7 @@
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
 #   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel)
+#   vobrin-test-batch-many  the same, for vobrin-batch's test of many labels on a queue
 #   vobrin-test-silent    the same, for the test whose server stops answering
 #   vobrin-test-faults    the same, for the table of roads against servers that fail
 #   vobrin-test-300dpi    the same, for a printer whose driver offers 300 dpi only (A4)
@@ -16,7 +17,7 @@
 #                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
 #   vobrin-test-batch-letter, vobrin-test-batch-label
 #                         the same two again, for vobrin-batch's tests; and again as
-#                         vobrin-test-{table,batch-table,paper,lpopt}-{letter,label}, one pair
+#                         vobrin-test-{table,batch-table,paper,lpopt,sizes}-{letter,label}, one pair
 #                         for each test that reads back jobs (tests run in parallel)
 # and driverless queues (IPP Everywhere, made by CUPS from what the printer tells), each on a
 # printer of its own that ippeveprinter plays on a local port, their jobs kept as above:
@@ -134,7 +135,7 @@ running || { echo "test-printer: the CUPS server did not start; see $folder/log/
 lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
 lpadmin -p vobrin-test-refusing -E -v file:///dev/null -m raw
 /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" vobrin-test-refusing
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults; do
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-batch-many vobrin-test-silent vobrin-test-faults; do
     lpadmin -p "$queue" -E -v file:///dev/null -m raw
 done
 lpadmin -p vobrin-test-300dpi -E -v ipp://localhost/printers/nowhere \
@@ -149,7 +150,7 @@ for ppd in generic dymo; do
     sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
         "$folder/ppd-src/$ppd.ppd"
 done
-twins="table batch-table paper lpopt"
+twins="table batch-table paper lpopt sizes"
 for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
 done
@@ -220,7 +221,7 @@ peer a5 "$here/ppd/vobrin-peer-a5-600dpi.ppd"
 peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
 peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
 
-for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
+for queue in vobrin-test-held vobrin-test-batch vobrin-test-batch-many vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
     vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \
     $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done) "${realQueues[@]}"; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"

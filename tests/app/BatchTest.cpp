@@ -408,7 +408,7 @@ TEST_F(BatchProgram, AFailedLabelIsNamedAndTheRunGoesOn) {
 
 // On a queue each label is a job of its own, in the order given.
 TEST_F(BatchProgram, ManyLabelsOnAQueueAreAJobEach) {
-    const QString queue = QStringLiteral("vobrin-test-batch");
+    const QString queue = QStringLiteral("vobrin-test-batch-many");
     CancelJobsOn(queue);
     const QStringList labels{LabelFile(QStringLiteral("En"), QStringLiteral("1.vbr")),
                              LabelFile(QStringLiteral("To"), QStringLiteral("2.vbr")),

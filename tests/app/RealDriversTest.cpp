@@ -63,38 +63,50 @@ protected:
 TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
     const struct {
         const char* name;
-        const char* queue; // after "vobrin-test-paper-"
+        const char* queue; // after "vobrin-test-"
         const char* paper; // empty: none named
         const char* media; // nullptr: refused
         QSizeF points;
     } cases[] = {
-        {"the QL's 62 x 100 mm label, not its roll", "ql", "62x100mm", "62x100mm", {176, 283}},
-        {"the QL's 62 mm roll", "ql", "62mm", "62mm", {176, 284}},
-        {"the QL's default", "ql", "", "62mm", {176, 284}},
+        {"the QL's 62 x 100 mm label, not its roll", "paper-ql", "62x100mm", "62x100mm", {176, 283}},
+        {"the QL's 62 mm roll", "paper-ql", "62mm", "62mm", {176, 284}},
+        {"the QL's default", "paper-ql", "", "62mm", {176, 284}},
         {"a DYMO label by the text its driver shows",
-         "dymo",
+         "paper-dymo",
          "30321 Large Address",
          "w102h252",
          {101.28, 251.04}},
-        {"of three DYMO names for one size, the one named", "dymo", "w79h252.1", "w79h252.1", {78.96, 252}},
-        {"of three DYMO names for its default's size, the default", "dymo", "", "w167h288", {166.56, 288}},
+        {"of three DYMO names for one size, the one named",
+         "paper-dymo",
+         "w79h252.1",
+         "w79h252.1",
+         {78.96, 252}},
+        {"of three DYMO names for its default's size, the default",
+         "paper-dymo",
+         "",
+         "w167h288",
+         {166.56, 288}},
         // A standard size prints by the standard's own measures (the driver's A5 is 421 points wide).
-        {"a PWG name on the laser, by the driver's name", "laser", "iso_a5_148x210mm", "A5", {420, 595}},
-        {"the laser's default", "laser", "", "Letter", {612, 792}},
-        {"a P-touch tape", "ptouch", "tz-12", "tz-12", {34, 284}},
+        {"a PWG name on the laser, by the driver's name",
+         "paper-laser",
+         "iso_a5_148x210mm",
+         "A5",
+         {420, 595}},
+        {"the laser's default", "paper-laser", "", "Letter", {612, 792}},
+        {"a P-touch tape", "paper-ptouch", "tz-12", "tz-12", {34, 284}},
         {"a custom length on the QL's roll, in mm",
-         "ql",
+         "paper-ql",
          "Custom.62x120mm",
          "Custom.62x120mm",
          {175.75, 340.16}},
-        {"a custom DYMO size in inches", "dymo", "custom.2x4in", "Custom.2x4in", {144, 288}},
-        {"a custom laser size in points", "laser", "Custom.300x400", "Custom.300x400", {300, 400}},
-        {"wider than the DYMO takes", "dymo", "Custom.100x100mm", nullptr, {}},
-        {"on a printer that takes no custom size", "letter", "Custom.62x100mm", nullptr, {}},
+        {"a custom DYMO size in inches", "paper-dymo", "custom.2x4in", "Custom.2x4in", {144, 288}},
+        {"a custom laser size in points", "paper-laser", "Custom.300x400", "Custom.300x400", {300, 400}},
+        {"wider than the DYMO takes", "paper-dymo", "Custom.100x100mm", nullptr, {}},
+        {"on a printer that takes no custom size", "sizes-letter", "Custom.62x100mm", nullptr, {}},
     };
     const QString label = Label();
     for (const auto& c : cases) {
-        const QString queue = QStringLiteral("vobrin-test-paper-") + QLatin1String(c.queue);
+        const QString queue = QStringLiteral("vobrin-test-") + QLatin1String(c.queue);
         CancelJobsOn(queue);
         QStringList arguments{QStringLiteral("-p"), queue, label};
         if (*c.paper) arguments << QStringLiteral("--paper") << QString::fromUtf8(c.paper);

@@ -56,9 +56,13 @@ TEST(WindowPaper, DialogsPaperIsPreviewedPrintedAndNamed) {
         const char* media;
         QSizeF points;
     } cases[] = {
-        {"the QL's 62 x 100 mm label", QPageSize(QSize(176, 283), QString(), QPageSize::ExactMatch), "62x100mm",
+        {"the QL's 62 x 100 mm label",
+         QPageSize(QSize(176, 283), QString(), QPageSize::ExactMatch),
+         "62x100mm",
          {176, 283}},
-        {"a custom length of the QL's roll", QPageSize(QSizeF(62, 120), QPageSize::Millimeter), "Custom.62x120mm",
+        {"a custom length of the QL's roll",
+         QPageSize(QSizeF(62, 120), QPageSize::Millimeter),
+         "Custom.62x120mm",
          {175.75, 340.16}},
         {"the QL's roll, as the printer held it", QPageSize(), "62mm", {176, 284}},
     };
