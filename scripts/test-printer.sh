@@ -17,7 +17,7 @@
 #                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
 #   vobrin-test-batch-letter, vobrin-test-batch-label
 #                         the same two again, for vobrin-batch's tests; and again as
-#                         vobrin-test-{table,batch-table,paper,lpopt,sizes}-{letter,label}, one pair
+#                         vobrin-test-{table,batch-table,paper,lpopt,sizes,window}-{letter,label}, one pair
 #                         for each test that reads back jobs (tests run in parallel)
 # and driverless queues (IPP Everywhere, made by CUPS from what the printer tells), each on a
 # printer of its own that ippeveprinter plays on a local port, their jobs kept as above:
@@ -150,7 +150,7 @@ for ppd in generic dymo; do
     sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
         "$folder/ppd-src/$ppd.ppd"
 done
-twins="table batch-table paper lpopt sizes"
+twins="table batch-table paper lpopt sizes window"
 for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
 done

@@ -59,25 +59,6 @@ template <class Work> auto WhileRepainting(Work work) -> decltype(work()) {
     return std::move(*result);
 }
 
-// The sides kept for the queue in lpoptions, as "sides" or as its PPD's Duplex; nothing when none
-// is kept.
-std::optional<QPrinter::DuplexMode> KeptDuplex(const CupsQueue& queue) {
-    static const std::pair<const char*, QPrinter::DuplexMode> kSides[] = {
-        {"one-sided", QPrinter::DuplexNone},
-        {"None", QPrinter::DuplexNone},
-        {"two-sided-long-edge", QPrinter::DuplexLongSide},
-        {"DuplexNoTumble", QPrinter::DuplexLongSide},
-        {"two-sided-short-edge", QPrinter::DuplexShortSide},
-        {"DuplexTumble", QPrinter::DuplexShortSide},
-    };
-    for (const auto& [name, value] : queue.keptOptions) {
-        if (name != "sides" && name != "Duplex") continue;
-        for (const auto& [kept, mode] : kSides)
-            if (value == kept) return mode;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 CupsProbe QtPrinter::Reach() {
@@ -118,8 +99,6 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
     if (printer_.outputFormat() != QPrinter::NativeFormat) printer_.setOutputFormat(QPrinter::NativeFormat);
     if (printer_.printerName() != queue.name) PrinterNotValid();
     if (chosen) UsePaper(*chosen);
-    // The sides kept for the queue, as the dialog then shows them; the job says them as "sides".
-    if (const auto duplex = KeptDuplex(queue)) printer_.setDuplex(*duplex);
     queue_ = queue;
     settled_ = true;
 }

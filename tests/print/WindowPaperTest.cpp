@@ -85,8 +85,9 @@ TEST(WindowPaper, DialogsPaperIsPreviewedPrintedAndNamed) {
 }
 
 // A paper and options kept for the queue with lpoptions: the window lays out on the kept paper,
-// its job names it as the driver does, and carries the kept options; its own sides take the
-// place of a kept Duplex the driver has no choice for.
+// its job names it as the driver does, and carries the kept options. A kept Duplex is the
+// printer's sides (Qt takes it from the queue), which the job says as sides, once; where the
+// driver has no Duplex, the printer prints one-sided.
 TEST(WindowPaper, KeptPaperAndOptionsReachTheJob) {
     const struct {
         const char* queue;
@@ -100,6 +101,11 @@ TEST(WindowPaper, KeptPaperAndOptionsReachTheJob) {
          "w102h252",
          {101.28, 251.04},
          {{"DymoPrintDensity", "Dark"}, {"PageSize", ""}}},
+        {"vobrin-test-window-letter",
+         "Duplex=DuplexNoTumble",
+         "Letter",
+         {612, 792},
+         {{"sides", "two-sided-long-edge"}, {"Duplex", ""}}},
         {"vobrin-test-window-laser",
          "media=A5 Economode=On Duplex=DuplexNoTumble",
          "A5",
