@@ -26,7 +26,9 @@
 #   vobrin-test-ipp-4x6          a 4 x 6 in label, 203 dpi, 1/8 in edges
 #   vobrin-test-ipp-borderless   a 4 x 6 in label without edges, 203 dpi: CUPS tells no
 #                                default paper for it (media-default "unknown")
-#   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests, and again as
+#   vobrin-test-ipp-roll         a 4 in roll, 203 dpi, 1/8 in edges: a 4 x 6 in label and any
+#                                size from 1 x 1 to 4 x 40 in (media-size-supported ranges)
+#   vobrin-test-batch-ipp-...    the same five again, for vobrin-batch's tests, and again as
 #   vobrin-test-table-ipp-..., vobrin-test-batch-table-ipp-...
 #   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
 # and queues from Debian's real drivers' PPDs, their filters left out as above, so they keep
@@ -187,12 +189,13 @@ echo $! >"$folder/peers/bus.pid"
 for _ in $(seq 50); do [ -S "$folder/peers/bus" ] && break; sleep 0.1; done
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$folder/peers/bus"
 port=$((20000 + $(printf %s "$folder" | cksum | cut -d' ' -f1) % 20000))
-peer() { # peer NAME PPD: starts the printer, makes its two queues and stops them
-    local name=$1 ppd=$2 pid
+peer() { # peer NAME PPD|CONF: starts the printer, makes its queues and stops them
+    local name=$1 ppd=$2 pid from=-P
+    [[ $ppd == *.conf ]] && from=-a # its IPP attributes as they are, where a PPD cannot tell them
     mkdir -p "$folder/peers/$name"
     for _ in $(seq 20); do
         port=$((port + 1))
-        setsid ippeveprinter -r off -n localhost -p "$port" -P "$ppd" -c /bin/true -d "$folder/peers/$name" \
+        setsid ippeveprinter -r off -n localhost -p "$port" "$from" "$ppd" -c /bin/true -d "$folder/peers/$name" \
             "vobrin-$name-$port" </dev/null >"$folder/log/$name.log" 2>&1 &
         pid=$!
         for _ in $(seq 50); do
@@ -220,6 +223,7 @@ peer letter "$here/ppd/vobrin-peer-letter-300dpi.ppd"
 peer a5 "$here/ppd/vobrin-peer-a5-600dpi.ppd"
 peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
 peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
+peer roll "$here/ppd/vobrin-peer-roll.conf"
 
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-batch-many vobrin-test-silent vobrin-test-faults vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
     vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \

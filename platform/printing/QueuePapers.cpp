@@ -116,9 +116,9 @@ Ppd ReadPpd(const QByteArray& text) {
         QRegularExpression::MultilineOption);
     static const QRegularExpression defaultSize(QStringLiteral(R"(^\*DefaultPageSize:\s*(\S+))"),
                                                 QRegularExpression::MultilineOption);
-    // Left, bottom, right and top, in points.
+    // Left, bottom, right and top, in points (CUPS's driverless PPDs quote them).
     static const QRegularExpression hwMargins(
-        QStringLiteral(R"(^\*HWMargins:\s*([0-9.]+)\s+([0-9.]+)\s+([0-9.]+)\s+([0-9.]+))"),
+        QStringLiteral(R"(^\*HWMargins:\s*"?\s*([0-9.]+)\s+([0-9.]+)\s+([0-9.]+)\s+([0-9.]+))"),
         QRegularExpression::MultilineOption);
     const QString ppdText = QString::fromUtf8(text);
     Ppd ppd;

@@ -1,4 +1,5 @@
-// vobrin-batch on queues made from Debian's real drivers' PPDs (scripts/test-printer.sh): the paper
+// vobrin-batch on queues made from Debian's real drivers' PPDs and on a driverless roll
+// (scripts/test-printer.sh): the paper
 // asked for reaches the job under the queue's own name for it, custom sizes print where the
 // driver takes them, and the options kept with lpoptions reach the job as lp sends them.
 #include "platform/graphics/Windows1252.h"
@@ -101,6 +102,12 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
          {175.75, 340.16}},
         {"a custom DYMO size in inches", "paper-dymo", "custom.2x4in", "Custom.2x4in", {144, 288}},
         {"a custom laser size in points", "paper-laser", "Custom.300x400", "Custom.300x400", {300, 400}},
+        {"a custom length on a driverless roll, by its IPP size ranges",
+         "batch-ipp-roll",
+         "Custom.3x8in",
+         "Custom.3x8in",
+         {216, 576}},
+        {"wider than the driverless roll", "batch-ipp-roll", "Custom.5x8in", nullptr, {}},
         {"wider than the DYMO takes", "paper-dymo", "Custom.100x100mm", nullptr, {}},
         {"on a printer that takes no custom size", "sizes-letter", "Custom.62x100mm", nullptr, {}},
     };

@@ -52,23 +52,31 @@ void ExpectPage(const QString& job, const QSizeF& points, const char* what) {
 TEST(WindowPaper, DialogsPaperIsPreviewedPrintedAndNamed) {
     const struct {
         const char* name;
-        QPageSize picked;
+        const char* queue;
+        QPageSize picked; // none: the one the printer held
         const char* media;
         QSizeF points;
     } cases[] = {
         {"the QL's 62 x 100 mm label",
+         "vobrin-test-window-ql",
          QPageSize(QSize(176, 283), QString(), QPageSize::ExactMatch),
          "62x100mm",
          {176, 283}},
         {"a custom length of the QL's roll",
+         "vobrin-test-window-ql",
          QPageSize(QSizeF(62, 120), QPageSize::Millimeter),
          "Custom.62x120mm",
          {175.75, 340.16}},
-        {"the QL's roll, as the printer held it", QPageSize(), "62mm", {176, 284}},
+        {"the QL's roll, as the printer held it", "vobrin-test-window-ql", QPageSize(), "62mm", {176, 284}},
+        {"a custom length of a driverless roll",
+         "vobrin-test-ipp-roll",
+         QPageSize(QSizeF(3, 8), QPageSize::Inch),
+         "Custom.76.2x203.2mm",
+         {216, 576}},
     };
     for (const auto& c : cases) {
         platform::QtPrinter printer;
-        printer.ChooseQueue(Queue(QStringLiteral("vobrin-test-window-ql")));
+        printer.ChooseQueue(Queue(QString::fromLatin1(c.queue)));
         const QString job = PrintThroughTheDialog(printer, [&] {
             if (c.picked.isValid()) printer.Device().setPageSize(c.picked);
         });
@@ -134,6 +142,42 @@ TEST(WindowPaper, KeptPaperAndOptionsReachTheJob) {
             EXPECT_EQ(attributes.value(QLatin1String(name)), QLatin1String(value)) << c.kept << ": " << name;
     }
     QFile::remove(options);
+}
+
+} // namespace
+
+namespace {
+
+// A custom size keeps the edges the driver keeps on any size (the PPD's HWMargins; a driverless
+// printer's, as CUPS wrote them into its PPD), in the window's layout as in the paper itself.
+TEST(WindowPaper, CustomSizesKeepTheDriversEdges) {
+    const struct {
+        const char* queue;
+        const char* paper;
+        QMarginsF margins; // points: left, top, right, bottom
+    } cases[] = {
+        {"vobrin-test-ql", "Custom.62x120mm", {4.32, 8.4, 4.32, 8.4}},
+        {"vobrin-test-dymo", "Custom.2x4in", {0, 0, 0, 0}},
+        {"vobrin-test-ipp-roll", "Custom.3x8in", {9.01, 9.01, 9.01, 9.01}},
+    };
+    for (const auto& c : cases) {
+        const platform::CupsQueue queue = Queue(QString::fromLatin1(c.queue));
+        const auto paper = queue.Paper(QString::fromLatin1(c.paper));
+        ASSERT_TRUE(paper) << c.paper;
+        platform::QtPrinter printer;
+        printer.ChooseQueue(queue, QString::fromLatin1(c.paper));
+        const QMarginsF margins = paper->margins * (72 / 25.4);
+        EXPECT_NEAR(margins.left(), c.margins.left(), 0.02) << c.queue;
+        EXPECT_NEAR(margins.top(), c.margins.top(), 0.02) << c.queue;
+        EXPECT_NEAR(margins.right(), c.margins.right(), 0.02) << c.queue;
+        EXPECT_NEAR(margins.bottom(), c.margins.bottom(), 0.02) << c.queue;
+        // Qt's printer keeps a queue's edges in whole points.
+        const QMarginsF window = printer.Device().pageLayout().margins(QPageLayout::Point);
+        EXPECT_NEAR(window.left(), c.margins.left(), 1) << c.queue;
+        EXPECT_NEAR(window.top(), c.margins.top(), 1) << c.queue;
+        EXPECT_NEAR(window.right(), c.margins.right(), 1) << c.queue;
+        EXPECT_NEAR(window.bottom(), c.margins.bottom(), 1) << c.queue;
+    }
 }
 
 } // namespace
