@@ -328,7 +328,11 @@ std::optional<CupsPaper> CupsQueue::PaperOfSize(const QSizeF& size, bool borderl
 }
 
 CupsOptions CupsQueue::JobOptions(const QByteArray& media, const CupsOptions& own) const {
-    CupsOptions options{{"media", media}};
+    // A kept "media=A5,Upper" names a tray or a media type besides the paper: they stay.
+    QByteArray named = media;
+    for (const QString& part : KeptOption(*this, "media").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!Paper(part.trimmed())) named += "," + part.trimmed().toUtf8();
+    CupsOptions options{{"media", named}};
     options.insert(options.end(), own.begin(), own.end());
     const std::size_t set = options.size();
     for (const auto& kept : keptOptions) {

@@ -174,6 +174,7 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
          "w102h252",
          {101.28, 251.04}},
         {"ql", "media=62x100mm MediaType=Labels PrintQuality=Fast", "62x100mm", {176, 283}},
+        {"ql", "media=62x100mm,Labels", "62x100mm", {176, 283}}, // a paper and a media type
         {"ql", "PageRegion=29x90mm AutoCut=False", "29x90mm", {82, 255}},
         {"laser", "PageSize=A5 Duplex=DuplexNoTumble Economode=On", "A5", {420, 595}},
         {"ptouch", "PageSize=tz-12 MirrorPrint=True", "tz-12", {34, 284}},
@@ -230,6 +231,11 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
                 EXPECT_EQ(ourAttributes.value(name, QStringLiteral("<none>")),
                           lpAttributes.value(name, QStringLiteral("<none>")))
                     << c.kept << ": " << name.toStdString();
+        // A kept media goes as lp sends it, with its tray or type.
+        if (QByteArray(c.kept).contains("media="))
+            EXPECT_EQ(ourAttributes.value(QStringLiteral("media")),
+                      lpAttributes.value(QStringLiteral("media")))
+                << c.kept;
         for (const QString& option : QString::fromUtf8(c.kept).split(QLatin1Char(' ')))
             if (!own.contains(option.section(QLatin1Char('='), 0, 0)))
                 EXPECT_EQ(ourAttributes.value(option.section(QLatin1Char('='), 0, 0)).toLower(),
