@@ -20,9 +20,13 @@ protected:
         int code;
         QString err;
     };
-    static Result Run(const QString& program, const QStringList& arguments) {
+    // Where the system's lpoptions lie for the programs run (CUPS_SERVERROOT); empty: the machine's.
+    QString systemRoot;
+
+    Result Run(const QString& program, const QStringList& arguments) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!systemRoot.isEmpty()) environment.insert(QStringLiteral("CUPS_SERVERROOT"), systemRoot);
         // A sanitized build would add its list of suppressions used to standard error.
         environment.insert(QStringLiteral("LSAN_OPTIONS"), environment.value(QStringLiteral("LSAN_OPTIONS")) +
                                                                QStringLiteral(":print_suppressions=0"));
@@ -32,7 +36,7 @@ protected:
         EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
     }
-    static Result Batch(const QStringList& arguments) {
+    Result Batch(const QStringList& arguments) const {
         return Run(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), arguments);
     }
     QString Label() {
@@ -159,15 +163,16 @@ TEST_F(RealDriverPapers, HelpMarksExactlyOneDefault) {
     }
 }
 
-// The paper and the options kept for a queue with lpoptions: vobrin-batch prints on the kept
-// paper, names it as the driver does, and its job carries every other option just as lp's job
-// on the same queue does (the kept ones and the queue's own defaults).
+// The paper and the options kept for a queue with lpoptions, the user's or the system's:
+// vobrin-batch prints on the kept paper, names it as the driver does, and its job carries every
+// other option just as lp's job on the same queue does (the kept ones and the queue's defaults).
 TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
     const struct {
         const char* queue; // after "vobrin-test-lpopt-"
         const char* kept;  // lpoptions' options for the queue
         const char* media; // the paper vobrin-batch's job names
         QSizeF points;
+        bool system = false; // kept in the system's lpoptions, not the user's
     } cases[] = {
         {"dymo",
          "PageSize=w102h252 DymoPrintDensity=Dark DymoPrintQuality=Graphics",
@@ -178,6 +183,7 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
         {"ql", "PageRegion=29x90mm AutoCut=False", "29x90mm", {82, 255}},
         {"laser", "PageSize=A5 Duplex=DuplexNoTumble Economode=On", "A5", {420, 595}},
         {"ptouch", "PageSize=tz-12 MirrorPrint=True", "tz-12", {34, 284}},
+        {"ptouch", "PageSize=tz-9 AutoCut=False", "tz-9", {26, 284}, true},
     };
     // What differs from job to job, and the paper, which vobrin-batch names itself.
     static const QSet<QString> own{"job-id",
@@ -199,17 +205,21 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
                                    "media",
                                    "PageSize",
                                    "PageRegion"};
-    const QString options = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(options).path()));
+    const QString userOptions = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userOptions).path()));
+    systemRoot = PathOf(QStringLiteral("etc-cups"));
+    ASSERT_TRUE(QDir().mkpath(systemRoot));
+    const QString systemOptions = systemRoot + QStringLiteral("/lpoptions");
     const QString label = Label();
     const QString pdf = PathOf(QStringLiteral("sheet.pdf")); // what lp prints
     ASSERT_EQ(Batch({QStringLiteral("-o"), pdf, label}).code, 0);
     for (const auto& c : cases) {
         const QString queue = QStringLiteral("vobrin-test-lpopt-") + QLatin1String(c.queue);
-        {
+        for (const QString& options : {userOptions, systemOptions}) {
             QFile file(options);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write("Dest " + queue.toUtf8() + " " + QByteArray(c.kept) + "\n");
+            if ((options == systemOptions) == c.system)
+                file.write("Dest " + queue.toUtf8() + " " + QByteArray(c.kept) + "\n");
         }
         CancelJobsOn(queue);
         const Result ours = Batch({QStringLiteral("-p"), queue, label});
@@ -242,7 +252,7 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
                           option.section(QLatin1Char('='), 1).toLower())
                     << c.kept;
     }
-    QFile::remove(options);
+    QFile::remove(userOptions);
 }
 
 } // namespace
