@@ -97,8 +97,9 @@ std::vector<OptionLine> OptionLines() {
              .arg(DanishList(EncodingNames()), EncodingNames().first())},
         {{QStringLiteral("paper")},
          QStringLiteral("PAPIR"),
-         QStringLiteral("papirformat, fx A4, Letter, A5, eller printerkøens eget navn for det; "
-                        "--paper help viser dem (med -p KØ køens)")},
+         QStringLiteral(
+             "papirformat, fx A4, Letter, A5, Custom.62x120mm, eller printerkøens eget navn for det; "
+             "--paper help viser dem (med -p KØ køens)")},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("FIL.pdf"),
          QStringLiteral("skriv arket i PDF-filen FIL.pdf (-: standardoutput)")},

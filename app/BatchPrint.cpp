@@ -131,7 +131,7 @@ struct Destination {
     bool queue = false;
     QPageLayout layout;
     int resolution = platform::kJobResolution;
-    QByteArray media; // a queue job's paper, as CUPS names it
+    platform::CupsOptions options; // a queue job's: its paper by the queue's name, the kept options
 };
 
 QPageLayout LayoutOf(const platform::CupsPaper& paper) {
@@ -191,9 +191,10 @@ std::optional<Destination> DestinationOf(const Options& options, QTextStream& er
                << destination.name << " viser køens papirer)" << Qt::endl;
         return std::nullopt;
     }
-    // The paper goes by the name the queue gave it, as the window's printer names it; a queue
-    // without a driver tells no paper of its own and gets A4 by Qt's name, which CUPS knows too.
-    destination.media = paper ? paper->name : QPageSize(QPageSize::A4).key().toUtf8();
+    // The paper goes by the queue's own name for it, as the window's printer names it, with the
+    // options kept for the queue, as lp sends them; a queue without a driver tells no paper of its
+    // own and gets A4 by Qt's name, which CUPS knows too.
+    destination.options = queue->JobOptions(paper ? paper->name : QPageSize(QPageSize::A4).key().toUtf8());
     if (!paper) paper = platform::KnownPaper(kPdfPaper);
     destination.layout = LayoutOf(*paper);
     return destination;
@@ -306,8 +307,12 @@ private:
         platform::UnnamedFile spool;
         if (const auto fault = platform::WriteUnnamedFile(QDir::tempPath(), job.Finish(), spool))
             throw platform::EPrinter(fault->Cause());
-        std::vector<std::pair<QByteArray, QByteArray>> jobOptions{{"media", destination_.media}};
-        if (options_.sheets > 1) jobOptions.emplace_back("copies", QByteArray::number(options_.sheets));
+        // --sheets stands for the copies a kept option may ask for, as lp -n does.
+        platform::CupsOptions jobOptions = destination_.options;
+        if (options_.sheets > 1) {
+            std::erase_if(jobOptions, [](const auto& option) { return option.first == "copies"; });
+            jobOptions.emplace_back("copies", QByteArray::number(options_.sheets));
+        }
         jobId_ = platform::SendCupsJob({platform::CupsServer::Current(), destination_.name.toUtf8(),
                                         JobName(file_).toUtf8(), jobOptions, spool.ProcPath()});
     }
@@ -349,10 +354,6 @@ int PaperHelp(const Options& options, QTextStream& errors) {
     }
     if (queue && queue->ListsPapers()) {
         // The queue's own names, its size and the text its driver shows; the default marked.
-        const auto same = [](const std::optional<platform::CupsPaper>& a,
-                             const std::optional<platform::CupsPaper>& b) {
-            return a && b && a->size == b->size && a->margins == b->margins;
-        };
         qsizetype width = 0;
         for (const platform::PpdPageSize& size : queue->ppdSizes)
             width = std::max(width, size.name.size());
@@ -361,7 +362,8 @@ int PaperHelp(const Options& options, QTextStream& errors) {
                                                                     .arg(size.size.width(), 0, 'f', 1)
                                                                     .arg(size.size.height(), 0, 'f', 1);
             if (!size.text.isEmpty() && size.text != size.name) line += QStringLiteral("  ") + size.text;
-            if (same(queue->Paper(size.name), queue->defaultPaper)) line += QStringLiteral("  (standard)");
+            if (queue->defaultPaper && queue->defaultPaper->name == size.name.toUtf8())
+                line += QStringLiteral("  (standard)");
             text += line + QLatin1Char('\n');
         }
         if (queue->ppdSizes.empty())

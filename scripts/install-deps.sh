@@ -11,6 +11,8 @@ packages=(
     libqpdf-dev                                    # the printed PDF's copies written once, as form XObjects
     cups-ppdc                                      # the tests' printers from CUPS's sample drivers
     cups-ipp-utils                                 # the tests' driverless printers (ippeveprinter)
+    printer-driver-dymo printer-driver-ptouch      # the tests' real label printers' PPDs (DYMO, Brother)
+    foomatic-db-compressed-ppds                    # ... and a real laser's (HP LaserJet 4, US Letter)
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back

@@ -18,7 +18,7 @@
 #                         "Address" label, 1 1/8 x 3 1/2 in; 136, 203 and 300 dpi)
 #   vobrin-test-batch-letter, vobrin-test-batch-label
 #                         the same two again, for vobrin-batch's tests; and again as
-#                         vobrin-test-{table,batch-table,paper,lpopt}-{letter,label}, one pair
+#                         vobrin-test-{table,batch-table,paper,lpopt,sizes,window}-{letter,label}, one pair
 #                         for each test that reads back jobs (tests run in parallel)
 # and driverless queues (IPP Everywhere, made by CUPS from what the printer tells), each on a
 # printer of its own that ippeveprinter plays on a local port, their jobs kept as above:
@@ -27,7 +27,9 @@
 #   vobrin-test-ipp-4x6          a 4 x 6 in label, 203 dpi, 1/8 in edges
 #   vobrin-test-ipp-borderless   a 4 x 6 in label without edges, 203 dpi: CUPS tells no
 #                                default paper for it (media-default "unknown")
-#   vobrin-test-batch-ipp-...    the same four again, for vobrin-batch's tests, and again as
+#   vobrin-test-ipp-roll         a 4 in roll, 203 dpi, 1/8 in edges: a 4 x 6 in label and any
+#                                size from 1 x 1 to 4 x 40 in (media-size-supported ranges)
+#   vobrin-test-batch-ipp-...    the same five again, for vobrin-batch's tests, and again as
 #   vobrin-test-table-ipp-..., vobrin-test-batch-table-ipp-...
 #   vobrin-test-batch-no-default a label printer whose driver names no default paper at all
 # and queues that print, each ending its jobs its own way, one set for the window's print
@@ -36,6 +38,15 @@
 #   ...-cancels    its device (the backend vobrin-cancel) cancels every job it is given
 #   ...-aborts     its device fails every job, and the queue's policy aborts it
 #   ...-holds      every job is held until released
+# and queues from Debian's real drivers' PPDs, their filters left out as above, so they keep
+# their jobs unprinted and readable:
+#   vobrin-test-dymo     DYMO LabelWriter 450 (printer-driver-dymo), default "30256 Shipping"
+#   vobrin-test-ql       Brother QL-570 (printer-driver-ptouch), default the 62 mm roll
+#   vobrin-test-ptouch   Brother PT-2430PC (printer-driver-ptouch), default 24 mm tape
+#   vobrin-test-laser    HP LaserJet 4, foomatic/ljet4 (foomatic-db-compressed-ppds): US Letter
+#                        with a printable height of 10.0 in
+# each again as vobrin-test-{table,batch-table,paper,lpopt,window}-NAME, one for each test
+# that reads back jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -174,12 +185,32 @@ for ppd in generic dymo; do
     sed -i -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
         "$folder/ppd-src/$ppd.ppd"
 done
-twins="table batch-table paper lpopt"
+twins="table batch-table paper lpopt sizes window"
 for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
 done
 for queue in vobrin-test-label vobrin-test-batch-label $(for t in $twins; do echo "vobrin-test-$t-label"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
+done
+# Debian's real drivers: their PPDs as the drivers write them, without their filters.
+drivers=(
+    "dymo /usr/lib/cups/driver/dymo dymo:0/cups/model/lw450.ppd"
+    "ql /usr/lib/cups/driver/ptouch ptouch:0/ppd/ptouch-driver/Brother-QL-570-ptouch-ql.ppd"
+    "ptouch /usr/lib/cups/driver/ptouch ptouch:0/ppd/ptouch-driver/Brother-PT-2430PC-ptouch-pt.ppd"
+    "laser /usr/lib/cups/driver/foomatic-db-compressed-ppds foomatic-db-compressed-ppds:0/ppd/foomatic-ppd/HP-LaserJet_4-ljet4.ppd"
+)
+realTwins="table batch-table paper lpopt window"
+realQueues=()
+for driver in "${drivers[@]}"; do
+    read -r name program ppd <<<"$driver"
+    "$program" cat "$ppd" | sed -e '/^\*cupsFilter/d' -e 's/^\*PCFileName:.*/&\n*cupsFilter: "application\/pdf 0 -"/' \
+        >"$folder/ppd-src/real-$name.ppd"
+    grep -q '^\*cupsFilter: "application/pdf 0 -"' "$folder/ppd-src/real-$name.ppd" ||
+        { echo "test-printer: no PPD from $program for $name" >&2; exit 1; }
+    for queue in "vobrin-test-$name" $(for t in $realTwins; do echo "vobrin-test-$t-$name"; done); do
+        lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/real-$name.ppd"
+        realQueues+=("$queue")
+    done
 done
 # The driverless printers. ippeveprinter looks for a DNS-SD daemon on the D-Bus system bus even
 # when it advertises nothing (-r off) and will not start without a bus: it gets a private one,
@@ -191,12 +222,13 @@ echo $! >"$folder/peers/bus.pid"
 for _ in $(seq 50); do [ -S "$folder/peers/bus" ] && break; sleep 0.1; done
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$folder/peers/bus"
 port=$((20000 + $(printf %s "$folder" | cksum | cut -d' ' -f1) % 20000))
-peer() { # peer NAME PPD: starts the printer, makes its two queues and stops them
-    local name=$1 ppd=$2 pid
+peer() { # peer NAME PPD|CONF: starts the printer, makes its queues and stops them
+    local name=$1 ppd=$2 pid from=-P
+    [[ $ppd == *.conf ]] && from=-a # its IPP attributes as they are, where a PPD cannot tell them
     mkdir -p "$folder/peers/$name"
     for _ in $(seq 20); do
         port=$((port + 1))
-        setsid ippeveprinter -r off -n localhost -p "$port" -P "$ppd" -c /bin/true -d "$folder/peers/$name" \
+        setsid ippeveprinter -r off -n localhost -p "$port" "$from" "$ppd" -c /bin/true -d "$folder/peers/$name" \
             "vobrin-$name-$port" </dev/null >"$folder/log/$name.log" 2>&1 &
         pid=$!
         for _ in $(seq 50); do
@@ -224,9 +256,10 @@ peer letter "$here/ppd/vobrin-peer-letter-300dpi.ppd"
 peer a5 "$here/ppd/vobrin-peer-a5-600dpi.ppd"
 peer 4x6 "$here/ppd/vobrin-peer-4x6.ppd"
 peer borderless "$here/ppd/vobrin-peer-4x6-borderless.ppd"
+peer roll "$here/ppd/vobrin-peer-roll.conf"
 
 for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-faults $batch_raw vobrin-test-300dpi vobrin-test-letter vobrin-test-label \
     vobrin-test-batch-letter vobrin-test-batch-label vobrin-test-batch-no-default \
-    $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done); do
+    $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done) "${realQueues[@]}"; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done

@@ -3,10 +3,7 @@
 #include "platform/graphics/Exceptions.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <cmath>
 #include <cups/cups.h>
-#include <map>
 #include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,83 +13,13 @@ namespace platform {
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kPollSeconds = 0.25; // how often a wait looks at its deadline
-constexpr int kSameSize = 100;        // hundredths of a millimetre: PPD sizes are whole points
 
 struct IppDelete {
     void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
-double Millimetres(int hundredths) {
-    return hundredths / 100.0;
-}
-
-int IntegerIn(ipp_t* collection, const char* name) {
-    ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-    return attribute ? ippGetInteger(attribute, 0) : 0;
-}
-
-// A "media-col" value: its size and margins, and its name where it gives one.
-std::optional<CupsPaper> PaperOf(ipp_t* mediaCol, QByteArray name = {}) {
-    ipp_attribute_t* sizeAttribute = ippFindAttribute(mediaCol, "media-size", IPP_TAG_BEGIN_COLLECTION);
-    if (!sizeAttribute) return std::nullopt;
-    ipp_t* size = ippGetCollection(sizeAttribute, 0);
-    const int width = IntegerIn(size, "x-dimension");
-    const int length = IntegerIn(size, "y-dimension");
-    if (width <= 0 || length <= 0) return std::nullopt; // a range of custom sizes
-    if (name.isEmpty()) {
-        if (ipp_attribute_t* key = ippFindAttribute(mediaCol, "media-size-name", IPP_TAG_ZERO))
-            name = ippGetString(key, 0, nullptr);
-        else if (const pwg_media_t* known = pwgMediaForSize(width, length))
-            name = known->pwg;
-    }
-    return CupsPaper{name, QSizeF(Millimetres(width), Millimetres(length)),
-                     QMarginsF(Millimetres(IntegerIn(mediaCol, "media-left-margin")),
-                               Millimetres(IntegerIn(mediaCol, "media-top-margin")),
-                               Millimetres(IntegerIn(mediaCol, "media-right-margin")),
-                               Millimetres(IntegerIn(mediaCol, "media-bottom-margin")))};
-}
-
-// A name as CUPS's tables know it, the case aside: a PWG name, a legacy name, or a standard PPD
-// name (Qt's page size keys are the standard PPD names).
-const pwg_media_t* MediaNamed(const QString& name) {
-    const QByteArray bytes = name.toUtf8();
-    for (const QByteArray& form : {bytes, bytes.toLower()}) {
-        if (const pwg_media_t* media = pwgMediaForPWG(form.constData())) return media;
-        if (const pwg_media_t* media = pwgMediaForLegacy(form.constData())) return media;
-    }
-    if (const pwg_media_t* media = pwgMediaForPPD(bytes.constData())) return media;
-    for (const QString& known : KnownPaperNames())
-        if (known.compare(name, Qt::CaseInsensitive) == 0) return pwgMediaForPPD(known.toUtf8().constData());
-    return nullptr;
-}
-
-QSizeF SizeOf(const pwg_media_t& media) {
-    return QSizeF(Millimetres(media.width), Millimetres(media.length));
-}
-
-bool Borderless(const CupsPaper& paper) {
-    return paper.margins.isNull();
-}
-
-// A PPD page size that prints to the edges: CUPS names it NAME.Borderless, other drivers
-// NAME.Fullbleed.
-bool BorderlessName(const QString& ppdName) {
-    return ppdName.endsWith(QStringLiteral(".Borderless"), Qt::CaseInsensitive) ||
-           ppdName.endsWith(QStringLiteral(".Fullbleed"), Qt::CaseInsensitive);
-}
-
-bool SameSize(const QSizeF& a, const QSizeF& b) {
-    return std::abs(a.width() - b.width()) * 100 <= kSameSize &&
-           std::abs(a.height() - b.height()) * 100 <= kSameSize;
-}
 } // namespace
-
-QPageSize CupsPaper::PageSize() const {
-    const QPageSize::PageSizeId standard = QPageSize::id(size, QPageSize::Millimeter, QPageSize::FuzzyMatch);
-    if (standard != QPageSize::Custom) return QPageSize(standard);
-    return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
 
 CupsServer CupsServer::Current() {
     return {QByteArray(cupsServer()), ippPort()};
@@ -171,45 +98,9 @@ QString CupsServerName() {
     return CupsServer::Current().Name();
 }
 
-std::optional<CupsPaper> CupsQueue::Paper(const QString& name) const {
-    // The queue's own names first: by the whole name or the text it shows, then by the name
-    // without its variant (4x6 for 4x6.Borderless).
-    const auto same = [&](const QString& other) { return other.compare(name, Qt::CaseInsensitive) == 0; };
-    for (const PpdPageSize& ppd : ppdSizes)
-        if (same(ppd.name) || (!ppd.text.isEmpty() && same(ppd.text)))
-            return PaperOfSize(ppd.size, BorderlessName(ppd.name));
-    for (const PpdPageSize& ppd : ppdSizes)
-        if (same(ppd.name.section(QLatin1Char('.'), 0, 0)))
-            return PaperOfSize(ppd.size, BorderlessName(ppd.name));
-    const pwg_media_t* media = MediaNamed(name);
-    if (!media) return std::nullopt;
-    // A queue without a driver tells no papers: it takes any, with no edge of its own.
-    if (!ListsPapers()) return KnownPaper(name);
-    return PaperOfSize(SizeOf(*media));
-}
-
-std::optional<CupsPaper> CupsQueue::PaperOfSize(const QSizeF& size, bool borderless) const {
-    std::optional<CupsPaper> other; // of the size, but not of the edges asked for
-    const auto fits = [&](const CupsPaper& paper) {
-        if (!SameSize(paper.size, size)) return false;
-        if (Borderless(paper) == borderless) return true;
-        if (!other) other = paper;
-        return false;
-    };
-    if (defaultPaper && fits(*defaultPaper)) return defaultPaper;
-    for (const CupsPaper& paper : papers)
-        if (fits(paper)) return paper;
-    return other;
-}
-
 namespace {
-struct Ppd {
-    std::vector<PpdPageSize> sizes;
-    QString defaultSize;
-};
-
 // The queue's PPD, read through the connection into memory; nothing for a queue without one.
-Ppd AskPpd(const CupsConnection& connection, const QString& queue) {
+QByteArray AskPpd(const CupsConnection& connection, const QString& queue) {
     const int fd = ::memfd_create("vobrin-ppd", MFD_CLOEXEC);
     if (fd < 0) return {};
     const QByteArray resource = "/printers/" + queue.toUtf8() + ".ppd";
@@ -224,65 +115,22 @@ Ppd AskPpd(const CupsConnection& connection, const QString& queue) {
         text = file.readAll();
     file.close();
     ::close(fd);
-
-    Ppd ppd;
-    constexpr double kMillimetresPerPoint = 25.4 / 72;
-    static const QRegularExpression pageSize(QStringLiteral(R"(^\*PageSize\s+([^/:\s]+)(?:/([^:]*))?:)"),
-                                             QRegularExpression::MultilineOption);
-    static const QRegularExpression dimension(
-        QStringLiteral(R"(^\*PaperDimension\s+([^/:\s]+)(?:/[^:]*)?:\s*"\s*([0-9.]+)\s+([0-9.]+)\s*")"),
-        QRegularExpression::MultilineOption);
-    static const QRegularExpression defaultSize(QStringLiteral(R"(^\*DefaultPageSize:\s*(\S+))"),
-                                                QRegularExpression::MultilineOption);
-    const QString ppdText = QString::fromUtf8(text);
-    std::map<QString, QSizeF> sizes;
-    for (const auto& match : dimension.globalMatch(ppdText))
-        sizes[match.captured(1)] =
-            QSizeF(match.captured(2).toDouble(), match.captured(3).toDouble()) * kMillimetresPerPoint;
-    for (const auto& match : pageSize.globalMatch(ppdText)) {
-        const auto size = sizes.find(match.captured(1));
-        if (size != sizes.end())
-            ppd.sizes.push_back({match.captured(1), match.captured(2).trimmed(), size->second});
-    }
-    ppd.defaultSize = defaultSize.match(ppdText).captured(1);
-    return ppd;
+    return text;
 }
 
-// The first of these that the queue offers: the media kept for the queue in lpoptions (as lp
-// reads them: the user's, then the system's), the queue's media-col-default, its media-default,
-// a paper it has ready, its PPD's default size.
-std::optional<CupsPaper> DefaultPaper(const CupsConnection& connection, const CupsQueue& queue,
-                                      ipp_t* response, const QString& ppdDefault) {
-    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.name.toUtf8().constData(), nullptr);
+// The options lp sends with every job on the queue, as lp gathers them: those kept for it in
+// lpoptions (the user's over the system's) and the queue's own defaults.
+CupsOptions AskKeptOptions(const CupsConnection& connection, const QString& queue) {
+    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.toUtf8().constData(), nullptr);
     if (connection.TimedOut()) {
         cupsFreeDests(1, dest);
         CupsConnection::Silent();
     }
-    const QString kept =
-        dest ? QString::fromUtf8(cupsGetOption("media", dest->num_options, dest->options)) : QString();
+    CupsOptions kept;
+    for (int i = 0; dest && i < dest->num_options; ++i)
+        kept.emplace_back(dest->options[i].name, dest->options[i].value);
     if (dest) cupsFreeDests(1, dest);
-    // "media=A5,Upper" names a paper and a tray.
-    for (const QString& name : kept.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (auto paper = queue.Paper(name.trimmed())) return paper;
-
-    if (ipp_attribute_t* mediaCol =
-            ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
-        ipp_attribute_t* media = ippFindAttribute(response, "media-default", IPP_TAG_ZERO);
-        const char* mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
-        if (auto paper =
-                PaperOf(ippGetCollection(mediaCol, 0), mediaName ? QByteArray(mediaName) : QByteArray()))
-            return paper;
-    }
-    for (const char* attribute : {"media-default", "media-ready"}) {
-        ipp_attribute_t* media = ippFindAttribute(response, attribute, IPP_TAG_ZERO);
-        for (int i = 0; media && i < ippGetCount(media); ++i) {
-            const QString name = QString::fromUtf8(ippGetString(media, i, nullptr));
-            if (!queue.ListsPapers() || name == QStringLiteral("unknown")) continue;
-            if (auto paper = queue.Paper(name)) return paper;
-        }
-    }
-    if (!ppdDefault.isEmpty()) return queue.Paper(ppdDefault);
-    return std::nullopt;
+    return kept;
 }
 } // namespace
 
@@ -297,8 +145,8 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection&
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                      name.toUtf8().constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char* const wanted[] = {"printer-name", "media-default", "media-col-default", "media-ready",
-                                         "media-col-database"};
+    static const char* const wanted[] = {"printer-name", "media-default",      "media-col-default",
+                                         "media-ready",  "media-col-database", "media-size-supported"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     const Ipp response(cupsDoRequest(connection.Http(), request, "/"));
@@ -311,14 +159,8 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection&
     CupsQueue queue;
     ipp_attribute_t* printerName = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
     queue.name = printerName ? QString::fromUtf8(ippGetString(printerName, 0, nullptr)) : name;
-    if (ipp_attribute_t* database =
-            ippFindAttribute(response.get(), "media-col-database", IPP_TAG_BEGIN_COLLECTION)) {
-        for (int i = 0; i < ippGetCount(database); ++i)
-            if (auto paper = PaperOf(ippGetCollection(database, i))) queue.papers.push_back(*paper);
-    }
-    const Ppd ppd = AskPpd(connection, queue.name);
-    queue.ppdSizes = ppd.sizes;
-    queue.defaultPaper = DefaultPaper(connection, queue, response.get(), ppd.defaultSize);
+    queue.keptOptions = AskKeptOptions(connection, queue.name);
+    DescribePapers(queue, response.get(), AskPpd(connection, queue.name));
     return queue;
 }
 
@@ -349,24 +191,6 @@ CupsProbe ProbeCupsServer(const CupsServer& server) {
     } catch (const EPrinter& failure) {
         return {CupsProbe::Reach::Failing, failure.Message(), {}};
     }
-}
-
-std::optional<CupsPaper> KnownPaper(const QString& name) {
-    const pwg_media_t* media = MediaNamed(name);
-    if (!media) return std::nullopt;
-    return CupsPaper{media->pwg, SizeOf(*media), {}};
-}
-
-QStringList KnownPaperNames() {
-    static const QStringList names = [] {
-        QStringList known;
-        for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
-            const QString key = QPageSize::key(static_cast<QPageSize::PageSizeId>(id));
-            if (id != QPageSize::Custom && pwgMediaForPPD(key.toUtf8().constData())) known << key;
-        }
-        return known;
-    }();
-    return names;
 }
 
 namespace {

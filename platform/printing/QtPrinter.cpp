@@ -99,6 +99,7 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
     if (printer_.outputFormat() != QPrinter::NativeFormat) printer_.setOutputFormat(QPrinter::NativeFormat);
     if (printer_.printerName() != queue.name) PrinterNotValid();
     if (chosen) UsePaper(*chosen);
+    queue_ = queue;
     settled_ = true;
 }
 
@@ -109,10 +110,20 @@ void QtPrinter::TakeDialogChoice() {
     const QString name = QueueName(printer_.printerName());
     const auto queue = WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); });
     if (!queue) PrinterNotValid();
-    // The dialog's paper, named as the queue lists it. Qt's dialog starts on the paper the printer
-    // holds, the queue's own, and keeps it unless the user picks another in its properties.
+    queue_ = *queue;
+    // The dialog's paper, named as the queue names it. Qt's dialog starts on the paper the printer
+    // holds, the queue's own, and keeps it unless the user picks another: of the queue's papers
+    // the one nearest in size (the QL's 62 x 100 mm label is one point shorter than its roll), or
+    // a size of the user's own, a custom size where the queue takes it.
+    const QPageSize page = printer_.pageLayout().pageSize();
+    const QSizeF size = page.size(QPageSize::Millimeter);
     const bool edges = !printer_.pageLayout().margins(QPageLayout::Millimeter).isNull();
-    queuePaper_ = queue->PaperOfSize(printer_.pageLayout().pageSize().size(QPageSize::Millimeter), !edges);
+    if (queuePaper_ && queuePaper_->PageSize().isEquivalentTo(page) &&
+        queue->Paper(QString::fromUtf8(queuePaper_->name)))
+        return;
+    queuePaper_ = queue->PaperOfSize(size, !edges);
+    if (!queuePaper_)
+        queuePaper_ = queue->Paper(QStringLiteral("Custom.%1x%2mm").arg(size.width()).arg(size.height()));
 }
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {
@@ -153,13 +164,13 @@ QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
 // Hands a complete spool file to the queue with the settings chosen in the print dialog, as
 // Qt's own CUPS engine would pass them.
 void QtPrinter::Submit(const QString& spoolFile) {
-    // The paper goes by the name the queue gave it; a paper the queue did not name (a queue
+    // The paper goes by the queue's own name for it; a paper the queue did not name (a queue
     // without a driver takes any) by Qt's name for it, which CUPS knows too.
     const QPageSize paper = printer_.pageLayout().pageSize();
     QByteArray media = paper.key().toUtf8();
     if (queuePaper_ && !queuePaper_->name.isEmpty() && paper.isEquivalentTo(queuePaper_->PageSize()))
         media = queuePaper_->name;
-    std::vector<std::pair<QByteArray, QByteArray>> options{{"media", media}};
+    CupsOptions options;
     if (printer_.copyCount() > 1) {
         options.emplace_back("copies", QByteArray::number(printer_.copyCount()));
         if (printer_.collateCopies()) options.emplace_back("Collate", "True");
@@ -183,9 +194,16 @@ void QtPrinter::Submit(const QString& spoolFile) {
     const QStringList chosen = printer_.printEngine()->property(kCupsOptionsProperty).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
         options.emplace_back(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+    // With the options kept for the queue, as lp sends them, where the program sets none alike.
+    const QString queue = QueueName(printer_.printerName());
+    if (queue_ && queue_->name == queue) {
+        options = queue_->JobOptions(media, options);
+    } else {
+        options.insert(options.begin(), {"media", media});
+    }
 
-    const CupsJob job{CupsServer::Current(), QueueName(printer_.printerName()).toUtf8(),
-                      printer_.docName().toUtf8(), std::move(options), spoolFile};
+    const CupsJob job{CupsServer::Current(), queue.toUtf8(), printer_.docName().toUtf8(), std::move(options),
+                      spoolFile};
     WhileRepainting([&job] { return SendCupsJob(job); });
 }
 

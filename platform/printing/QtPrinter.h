@@ -50,7 +50,8 @@ private:
 
     QElapsedTimer sinceEvents_;
     bool settled_ = false;                // a queue or file was chosen: the default no longer applies
-    std::optional<CupsPaper> queuePaper_; // the paper last taken from a queue, with its CUPS name
+    std::optional<CupsPaper> queuePaper_; // the paper last taken from a queue, under its own name
+    std::optional<CupsQueue> queue_;      // the queue chosen last, with the options kept for it
 };
 
 } // namespace platform

@@ -745,7 +745,7 @@ TEST_F(BatchProgram, FillPrintsAsManyCopiesAsThePageHolds) {
 }
 
 // On every printer of the tests' server vobrin-batch prints on the printer's own paper, names it
-// as the queue lists it, and fills it as the window's preview counts (kPeerFigures): --fill
+// by the queue's own name, and fills it as the window's preview counts (kPeerFigures): --fill
 // prints K copies, of which those the page's edge cuts are told, and one copy more puts no
 // more copies wholly on the page.
 TEST_F(BatchProgram, EveryPrinterGetsAFullSheetOnItsOwnPaper) {
@@ -817,14 +817,13 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
         const char* queue; // the default, as lpstat -d tells it
         const char* media; // the paper a job on it carries
     } cases[] = {
-        {"the system's default", "", "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-a5",
-         "iso_a5_148x210mm"},
+        {"the system's default", "", "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-a5", "A5"},
         {"the user's over the system's", "Default vobrin-test-batch-ipp-4x6\n",
-         "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-4x6", "na_index-4x6_4x6in"},
+         "Default vobrin-test-batch-ipp-a5\n", "vobrin-test-batch-ipp-4x6", "4x6"},
         {"a paper kept for the queue", "Default vobrin-test-lpopt-letter media=A5\n", "",
-         "vobrin-test-lpopt-letter", "iso_a5_148x210mm"},
+         "vobrin-test-lpopt-letter", "A5"},
         {"a kept paper the queue lacks is passed over", "Default vobrin-test-lpopt-label media=A4\n", "",
-         "vobrin-test-lpopt-label", "custom_28.58x88.9mm_28.58x88.9mm"},
+         "vobrin-test-lpopt-label", "w81h252"},
     };
     for (const auto& c : cases) {
         write(userOptions, c.user);
@@ -849,9 +848,8 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
     lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), queue, pdf});
     lp.waitForFinished();
     const QString lps = printedOn(queue);
-    EXPECT_EQ(ours, QStringLiteral("iso_a5_148x210mm"));
-    ASSERT_TRUE(platform::KnownPaper(lps)) << lps.toStdString();
-    EXPECT_EQ(platform::KnownPaper(lps)->size, platform::KnownPaper(ours)->size) << lps.toStdString();
+    EXPECT_EQ(ours, QStringLiteral("A5"));
+    EXPECT_EQ(ours, lps);
     QFile::remove(userOptions);
 }
 
@@ -868,12 +866,14 @@ TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
         const char* paper;
         const char* media;
     } cases[] = {
-        {"vobrin-test-paper-label", "w81h252", "custom_28.58x88.9mm_28.58x88.9mm"},
-        {"vobrin-test-paper-label", "address", "custom_28.58x88.9mm_28.58x88.9mm"},
-        {"vobrin-test-paper-label", "Return Address", "custom_0.75x2in_0.75x2in"},
-        {"vobrin-test-paper-letter", "a5", "iso_a5_148x210mm"},
-        {"vobrin-test-batch-ipp-borderless", "4x6", "na_index-4x6_4x6in"},
-        {"vobrin-test-batch-ipp-borderless", "4x6.borderless", "na_index-4x6_4x6in"},
+        {"vobrin-test-paper-label", "w81h252", "w81h252"},
+        {"vobrin-test-paper-label", "address", "w81h252"},
+        {"vobrin-test-paper-label", "Return Address", "w54h144"},
+        {"vobrin-test-paper-letter", "a5", "A5"},
+        {"vobrin-test-paper-letter", "iso_a5_148x210mm", "A5"},
+        {"vobrin-test-batch-ipp-borderless", "4x6", "4x6.Borderless"},
+        {"vobrin-test-batch-ipp-borderless", "4x6.borderless", "4x6.Borderless"},
+        {"vobrin-test-batch-ipp-borderless", "na_index-4x6_4x6in", "4x6.Borderless"},
     };
     for (const auto& c : cases) {
         const QString queue = QString::fromLatin1(c.queue);

@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // Every printer gets a full sheet on its own paper: the preview's count, the window's print of
-// that many copies, and the job it sends agree on the page, and the job names the paper as the
-// queue lists it. A 300-dpi Letter printer holds as many copies as a PDF file of the same page.
+// that many copies, and the job it sends agree on the page, and the job names the paper by the
+// queue's own name (its PPD's). A 300-dpi Letter printer holds as many copies as a PDF file of the same page.
 class EveryPrinter : public TempDirTest, public ::testing::WithParamInterface<PeerFigures> {};
 
 TEST_P(EveryPrinter, PreviewPrintAndJobAgreeOnThePaperAndTheCount) {

@@ -3,6 +3,7 @@
 // held queues keep and the files they were sent as; and a server that does not answer.
 
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSizeF>
 #include <QString>
@@ -76,6 +77,28 @@ inline QString JobAttributeOf(const QString& job, const char* attribute) {
     return value;
 }
 
+// Every attribute a job, as lpstat lists it, carries, as the test server holds it: name and value
+// as ipptool shows them. Asked as the job's owner, as above.
+inline QMap<QString, QString> AttributesOf(const QString& job) {
+    const int id = job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QMap<QString, QString> attributes;
+    for (ipp_attribute_t* attribute = response ? ippFirstAttribute(response) : nullptr; attribute;
+         attribute = ippNextAttribute(response)) {
+        if (!ippGetName(attribute) || ippGetGroupTag(attribute) != IPP_TAG_JOB) continue;
+        char value[1024];
+        ippAttributeString(attribute, value, sizeof value);
+        attributes.insert(QString::fromUtf8(ippGetName(attribute)), QString::fromUtf8(value));
+    }
+    ippDelete(response);
+    return attributes;
+}
+
 // The size of a PDF's first page in points, as pdfinfo tells it.
 inline QSizeF PdfPageSize(const QString& pdf) {
     QProcess info;
@@ -107,12 +130,16 @@ inline const char* const kPeerLabel = "Solbærsyltetøj\r\nHaven, juli 2026\r\nG
 // On a page shorter than the column (6000 pixels) the count goes on into the next columns: of
 // each column of 24 copies the A5 page keeps 18 whole, the 4 x 6 in labels 13 and 14.
 inline const PeerFigures kPeerFigures[] = {
-    {"letter", "na_letter_8.5x11in", {612, 792}, 250, 250},            // PPD, 300 dpi
-    {"label", "custom_28.58x88.9mm_28.58x88.9mm", {81, 252}, 7, 7},    // CUPS's sample label printer
-    {"ipp-letter", "na_letter_8.5x11in", {612, 792}, 250, 250},        // driverless, 300 dpi
-    {"ipp-a5", "iso_a5_148x210mm", {420, 595}, 162, 7 * 18},           // driverless, 600 dpi
-    {"ipp-4x6", "na_index-4x6_4x6in", {288, 432}, 109, 5 * 13},        // driverless label, edges
-    {"ipp-borderless", "na_index-4x6_4x6in", {288, 432}, 110, 5 * 14}, // driverless label, no edges
+    {"letter", "Letter", {612, 792}, 250, 250},                    // PPD, 300 dpi
+    {"label", "w81h252", {81, 252}, 7, 7},                         // CUPS's sample label printer
+    {"ipp-letter", "Letter", {612, 792}, 250, 250},                // driverless, 300 dpi
+    {"ipp-a5", "A5", {420, 595}, 162, 7 * 18},                     // driverless, 600 dpi
+    {"ipp-4x6", "4x6", {288, 432}, 109, 5 * 13},                   // driverless label, edges
+    {"ipp-borderless", "4x6.Borderless", {288, 432}, 110, 5 * 14}, // driverless label, no edges
+    {"dymo", "w167h288", {166.56, 288}, 56, 3 * 8},                // DYMO LabelWriter 450, "30256 Shipping"
+    {"ql", "62mm", {176, 284}, 56, 3 * 8},                         // Brother QL-570, the 62 mm roll
+    {"ptouch", "tz-24", {68, 284}, 9, 9},                          // Brother PT-2430PC, 24 mm tape
+    {"laser", "Letter", {612, 792}, 250, 240}, // HP LaserJet 4, foomatic: 10.0 in printable
 };
 
 // A CUPS server that has stopped: its port takes connections (the system does that) and nothing
