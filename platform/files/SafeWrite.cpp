@@ -491,8 +491,7 @@ Fault WriteInPlace(int fd, const struct stat& was, const QByteArray& bytes) {
     if (fault) {
         // What is told is the write's own fault, whether or not the old bytes go back.
         WriteFromStart(fd, old.left(std::min(written, old.size())));
-        ::ftruncate(fd, was.st_size);
-        ::fsync(fd);
+        if (::ftruncate(fd, was.st_size) == 0) ::fsync(fd);
         return fault;
     }
     // Only the cut is left to sync: the new content is whole and the old tail gone, so what

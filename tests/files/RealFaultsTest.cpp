@@ -1018,6 +1018,55 @@ TEST(WindowSignals, EndTheRunAsExitDoes) {
     }
 }
 
+// Whether the process waits in a read of its standard input.
+bool ReadsStandardInput(qint64 pid) {
+    QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!syscall.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> call = syscall.readAll().split(' ');
+    return call.size() > 1 && call[0] == "0" && call[1] == "0x0"; // read(0, ...)
+}
+
+// The address space the process has now, in bytes.
+rlim_t AddressSpaceOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
+    return 0;
+}
+
+// Out of memory, vobrin-batch says so and ends with exit code 1, not abort()'s 134. Its address
+// space is held (RLIMIT_AS) to 16 MB beyond what it has when it begins to read its label: set
+// then, as the sanitizer's own start needs far more; its allocator is told to fail as the
+// system's does (allocator_may_return_null) rather than end the run itself.
+TEST(MemoryLimit, EndsTheBatchWithAMessage) {
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("sheet.pdf"));
+    QProcess batch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("detect_leaks=0:allocator_may_return_null=1"));
+    batch.setProcessEnvironment(environment);
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), sheet, QStringLiteral("-")});
+    ASSERT_TRUE(batch.waitForStarted(30000));
+    const qint64 pid = batch.processId();
+    QDeadlineTimer reading(60000);
+    while (!ReadsStandardInput(pid) && !reading.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(ReadsStandardInput(pid)) << "vobrin-batch did not begin to read its label";
+    const rlim_t room = AddressSpaceOf(pid) + (16 << 20);
+    const rlimit limit{room, room};
+    ASSERT_EQ(::prlimit(static_cast<pid_t>(pid), RLIMIT_AS, &limit, nullptr), 0);
+    batch.write(platform::ToWindows1252(LabelText()));
+    batch.closeWriteChannel();
+    ASSERT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+    EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(batch.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()),
+              QStringLiteral("vobrin-batch: der er ikke hukommelse nok\n"));
+    EXPECT_FALSE(QFileInfo::exists(sheet));
+}
+
 // vobrin-batch's own roads: the PDF to standard output, the label from standard input, and a
 // PDF over its own label file refused.
 TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
