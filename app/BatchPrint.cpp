@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +280,8 @@ private:
             errors_ << kProgram << ": " << which
                     << (destination_.queue ? destination_.name + QStringLiteral(": ") : QString()) << message
                     << Qt::endl;
+        } catch (const std::bad_alloc&) {
+            throw; // the run ends: main says so
         } catch (...) {
             errors_ << kProgram << ": " << file << ": "
                     << platform::Describe(std::current_exception()).message << Qt::endl;
@@ -423,6 +426,8 @@ int Print(const Options& options, QTextStream& errors) {
                                   ? options.queue + QStringLiteral(": ")
                                   : QString();
         errors << kProgram << ": " << queue << failure.Message() << Qt::endl;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         errors << kProgram << ": " << platform::Describe(std::current_exception()).message << Qt::endl;
     }

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QTranslator>
 #include <dlfcn.h>
+#include <new>
 
 #include "vobrin.xpm"
 
@@ -71,6 +72,8 @@ int Run(FormFactory createForm, StartupBox startupBox) {
         platform::InstallHintTiming();
         qApp->installEventFilter(new platform::HintRules(qApp));
         form = createForm(printer);
+    } catch (const std::bad_alloc&) {
+        throw; // no box without memory: main says so
     } catch (...) {
         startupBox(QStringLiteral("Application Error"),
                    StartupFailureText(std::current_exception(),

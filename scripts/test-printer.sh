@@ -7,6 +7,7 @@
 # The queues:
 #   vobrin-test-refusing  refuses every job
 #   vobrin-test-refusing-spool  the same, for the test of what a spool file leaves in TMPDIR
+#   vobrin-test-refusing-steps  the same, for the test of every step of a write
 #   vobrin-test-held      takes jobs and keeps them, stopped, so tests can read what was sent
 #   vobrin-test-batch     the same, for vobrin-batch's tests (tests run in parallel); and again
 #                         as vobrin-test-batch-{many,jobs,sheets}, one for each test of its own
@@ -159,7 +160,7 @@ running || { echo "test-printer: the CUPS server did not start; see $folder/log/
 # A raw queue (no driver), so no filter runs; its device is never reached.
 # lpadmin warns that raw queues and drivers are deprecated; the rest of what it says is kept.
 lpadmin() { /usr/sbin/lpadmin "$@" 2> >(grep -v "are deprecated" >&2); }
-for queue in vobrin-test-refusing vobrin-test-refusing-spool; do
+for queue in vobrin-test-refusing vobrin-test-refusing-spool vobrin-test-refusing-steps; do
     lpadmin -p "$queue" -E -v file:///dev/null -m raw
     /usr/sbin/cupsreject -r "Vobrin test queue refuses jobs" "$queue"
 done

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -208,18 +209,38 @@ Fault WriteAll(int fd, const QByteArray& bytes) {
     return {};
 }
 
-// Written into a plain file from its first byte, whatever its offset.
-Fault WriteFromStart(int fd, const QByteArray& bytes) {
+// Written into a plain file from its first byte, whatever its offset; `written` tells how many
+// bytes reached it, also when a write failed.
+Fault WriteFromStart(int fd, const QByteArray& bytes, qsizetype* written = nullptr) {
     const FileSizeSignalIgnored signalIgnored;
-    for (qsizetype done = 0; done < bytes.size();) {
+    qsizetype done = 0;
+    Fault fault;
+    while (done < bytes.size() && !fault) {
         const ssize_t n =
             ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return WriteFailed(errno);
-        if (n == 0) return WriteFailed(EIO);
+        if (n < 0)
+            fault = WriteFailed(errno);
+        else if (n == 0)
+            fault = WriteFailed(EIO);
+        else
+            done += n;
+    }
+    if (written) *written = done;
+    return fault;
+}
+
+// The first `size` bytes of a plain file, or false.
+bool ReadFromStart(int fd, qsizetype size, QByteArray& out) {
+    out = QByteArray(size, Qt::Uninitialized);
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, out.data() + done, static_cast<size_t>(size - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO; // shorter than it was: another program cut it
+        if (n <= 0) return false;
         done += n;
     }
-    return {};
+    return true;
 }
 
 QByteArray ProcPathOf(int fd) {
@@ -446,21 +467,37 @@ bool TakeOver(const struct stat& was, int old, int content) {
 }
 
 // The file written where it is, through the descriptor that holds its lock: the space it needs
-// is reserved first, so a full disk refuses before a byte is changed; every write is checked;
-// the file is synced. Should a write still fail, the old content is written back.
+// is reserved first (holes of a sparse file too), so a full disk refuses before a byte is
+// changed; every write is checked; the file is synced. Only the bytes the new content covers
+// are kept aside, so memory never grows with the old file's size; should a write or the sync
+// still fail, they are written back and the old length restored. A file the user may write but
+// not read is written without them: they cannot be read.
 Fault WriteInPlace(int fd, const struct stat& was, const QByteArray& bytes) {
-    if (bytes.size() > was.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
+    const FileSizeSignalIgnored signalIgnored; // the reservation meets the file size limit first
+    if (!bytes.isEmpty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) // a file system that reserves nothing: written as it is
         return WriteFailed(errno);
-    QByteArray old(was.st_size, Qt::Uninitialized);
-    const bool kept = ::pread(fd, old.data(), old.size(), 0) == old.size();
-    Fault fault = WriteFromStart(fd, bytes);
-    if (!fault && ::ftruncate(fd, bytes.size()) != 0) fault = WriteFailed(errno);
-    if (fault && kept && !WriteFromStart(fd, old) && ::ftruncate(fd, old.size()) != 0) {
-        // The old bytes are back but not their length: what is told is still the write's own fault.
+    QByteArray old;
+    const qsizetype covered = std::min<off_t>(was.st_size, bytes.size());
+    if (!ReadFromStart(fd, covered, old)) {
+        if (errno != EBADF) return WriteFailed(errno);
+        old.clear();
     }
-    if (::fsync(fd) != 0 && !fault) fault = WriteFailed(errno);
-    return fault;
+    qsizetype written = 0;
+    Fault fault = WriteFromStart(fd, bytes, &written);
+    if (!fault && ::fsync(fd) != 0) fault = WriteFailed(errno);
+    // The old file's tail goes only once the new content is on the disk.
+    if (!fault && ::ftruncate(fd, bytes.size()) != 0) fault = WriteFailed(errno);
+    if (fault) {
+        // What is told is the write's own fault, whether or not the old bytes go back.
+        WriteFromStart(fd, old.left(std::min(written, old.size())));
+        if (::ftruncate(fd, was.st_size) == 0) ::fsync(fd);
+        return fault;
+    }
+    // Only the cut is left to sync: the new content is whole and the old tail gone, so what
+    // stands is kept and the failure told.
+    if (::fsync(fd) != 0) return WriteFailed(errno);
+    return {};
 }
 
 Fault Replace(const Target& target, const QByteArray& bytes) {
@@ -556,6 +593,8 @@ std::optional<WriteFault> WriteUnnamedFile(const QString& folder, const QByteArr
     NewContent content;
     if (Fault fault = content.Create(EncodeFileName(folder), 0600)) return fault;
     if (Fault fault = WriteFromStart(content.Fd(), bytes)) return fault;
+    // A file system that tells a failed write only when it is synced (a network one) tells it here.
+    if (::fsync(content.Fd()) != 0) return WriteFailed(errno);
     // Read back through its descriptor link, which needs no name.
     out.handle = FileHandle(::open(ProcPathOf(content.Fd()).constData(), O_RDONLY | O_CLOEXEC));
     if (!out.handle) return WriteFailed(errno);

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -48,6 +49,10 @@ constexpr rlim_t kSizeLimit = 1024;
 QByteArray Bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList EntriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
 }
 
 void Put(const QString& path, const QByteArray& bytes) {
@@ -605,6 +610,123 @@ TEST_F(RealFaults, AFullDiskKeepsTheOldLabelWhateverItsSize) {
     }
 }
 
+// The first `size` bytes of a file, and its last, read without the rest between them.
+QByteArray HeadOf(const QString& path, qint64 size) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray("<missing>");
+}
+QByteArray TailOf(const QString& path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(file.size() - size)) return "<missing>";
+    return file.read(size);
+}
+
+// A file written in place (here: one with a second name) that fails halfway, at the file size
+// limit on a file system that reserves no space (ramfs), gets its old bytes and its length back,
+// whatever its size (a sparse 3 GiB file). Where space is reserved (a tmpfs of the test's own),
+// the limit and a full disk refuse before a byte changes, also where the old file has holes. One
+// that succeeds leaves the new content under both names, also over 3 GiB.
+TEST_F(RealFaults, AnInPlaceWriteKeepsOrPutsBackTheOldBytes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system of the test's own needs root";
+    constexpr qint64 kBig = 3LL << 30;
+    const QByteArray tail = "the old file's last bytes";
+    const struct {
+        const char* name;
+        const char* type;
+        Fault fault;
+        qint64 size; // 0: the old bytes alone; else that many, holes but for the last bytes
+    } cases[] = {
+        {"file size limit halfway, a small file", "ramfs", Fault::SizeLimit, 0},
+        {"file size limit halfway, a 3 GiB file", "ramfs", Fault::SizeLimit, kBig},
+        {"file size limit at the reservation", "tmpfs", Fault::SizeLimit, 0},
+        {"full disk at the reservation, a sparse file", "tmpfs", Fault::FullDisk, 1 << 20},
+        {"no fault, a 3 GiB file", "tmpfs", Fault::None, kBig},
+    };
+    for (const auto& c : cases) {
+        for (const Road& road : roads_) {
+            SCOPED_TRACE(std::string(c.name) + ", " + road.name);
+            OwnFileSystem fs("1m", c.type);
+            ASSERT_TRUE(fs.Mounted());
+            const QString target = fs.PathOf(road.fileName);
+            const QString second = fs.PathOf(QStringLiteral("second"));
+            Put(target, c.size ? QByteArray() : kOld);
+            if (c.size) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.seek(c.size - tail.size()));
+                ASSERT_EQ(file.write(tail), tail.size());
+            }
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()),
+                      0);
+            const QByteArray head = HeadOf(target, 64 << 10);
+            if (c.fault == Fault::FullDisk) fs.Fill();
+            const Outcome outcome = road.write(target, c.fault);
+            if (c.fault == Fault::None) {
+                ASSERT_EQ(outcome.failure, QString());
+                const QByteArray written = Bytes(target);
+                if (road.pdf)
+                    EXPECT_TRUE(IsPdf(written)) << written.left(40).toStdString();
+                else
+                    EXPECT_EQ(written, platform::ToWindows1252(LabelText()));
+                EXPECT_EQ(Bytes(second), written) << "one file under both names";
+                continue;
+            }
+            const char* cause = c.fault == Fault::SizeLimit ? "File too large" : "No space left on device";
+            EXPECT_EQ(outcome.failure, road.pdf ? target + ": " + QString::fromUtf8(cause)
+                                                : QStringLiteral("Stream write error"));
+            EXPECT_EQ(QFileInfo(target).size(), c.size ? c.size : kOld.size());
+            EXPECT_EQ(HeadOf(target, 64 << 10), head) << "the old bytes, back in place";
+            if (c.size) {
+                EXPECT_EQ(TailOf(target, tail.size()), tail);
+            }
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+            EXPECT_EQ(info.st_nlink, 2u) << "the names stay one file";
+        }
+    }
+}
+
+// Where the new file cannot be given all the old one has (here: its group, one the user is not
+// in; and a file capability, which only root may set), the file is written in place, as the
+// user's own, rather than replaced by one that lost it.
+TEST_F(RealFaults, WhatANewFileCannotTakeSendsTheWriteInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of a group the user is not in needs root to make";
+    constexpr uid_t kUser = 1000; // not in group 0
+    for (const bool capability : {false, true}) {
+        SCOPED_TRACE(capability ? "a file capability" : "a group the user is not in");
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QString target = dir.filePath(QStringLiteral("sheet.pdf"));
+        const QString label = dir.filePath(QStringLiteral("label.vbr"));
+        Put(target, kOld);
+        Put(label, platform::ToWindows1252(LabelText()));
+        for (const QByteArray& path : {folder, QFile::encodeName(target), QFile::encodeName(label)})
+            ASSERT_EQ(::chown(path.constData(), kUser, capability ? kUser : 0), 0);
+        ASSERT_EQ(::chown(folder.constData(), kUser, kUser), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0664), 0);
+        if (capability) {
+            ASSERT_EQ(QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_net_raw+p"), target}),
+                      0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
+        QProcess batch;
+        batch.setChildProcessModifier([] {
+            ::setgroups(0, nullptr);
+            if (::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0) ::_exit(99);
+        });
+        batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), target, label});
+        ASSERT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+        EXPECT_TRUE(IsPdf(Bytes(target)));
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(EntriesOf(dir.path()), (QStringList{"label.vbr", "sheet.pdf"}));
+    }
+}
+
 // A queue gets its spool file only when it is whole: on a full temporary folder, or under the
 // file size limit, the print fails with the cause and no job is sent.
 TEST_F(RealFaults, ASpoolFileThatCannotBeWrittenSendsNothing) {
@@ -643,56 +765,86 @@ struct Traced {
     int exitCode;      // -1: killed
     QByteArray stderr; // what it said
 };
-Traced BatchUnder(const QString& injection, const QString& target, const QString& label) {
+Traced BatchUnder(const QString& injection, const QStringList& arguments, const QString& temporary = {}) {
     QProcess traced;
     // The leak checker cannot work under a tracer: it would fail the run on its own.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    if (!temporary.isEmpty()) environment.insert(QStringLiteral("TMPDIR"), temporary);
     traced.setProcessEnvironment(environment);
     traced.start(QStringLiteral("strace"),
-                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                  QStringLiteral("/dev/null"), QStringLiteral("-e"), injection,
-                  QStringLiteral(VOBRIN_BATCH_EXECUTABLE), QStringLiteral("-o"), target, label});
+                 QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                             QStringLiteral("/dev/null"), QStringLiteral("-e"), injection,
+                             QStringLiteral(VOBRIN_BATCH_EXECUTABLE)} +
+                     arguments);
     EXPECT_TRUE(traced.waitForFinished(60000));
     const bool killed = traced.exitStatus() == QProcess::CrashExit || traced.exitCode() == 128 + SIGKILL;
     return {killed ? -1 : traced.exitCode(), traced.readAllStandardError()};
 }
 
-QStringList EntriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
-}
-
-// Every step's failure counts, the folder's fsync after the rename too; a process killed at a
-// step leaves the old PDF, and at most a temporary that no one holds, which the next save in
-// that folder removes.
+// Every step's failure counts, the folder's fsync after the rename too, and every fsync of a
+// file written in place (one with a second name) or of a queue's spool file; a process killed at
+// a step leaves the old PDF.
 TEST_F(RealFaults, EveryStepOfTheWriteCounts) {
+    enum class Road { Replaced, InPlace, Spool };
     const struct {
         const char* name;
+        Road road;
         const char* injection;
         int exitCode; // -1: killed
         const char* said;
+        bool newStays; // the new PDF is whole in place, but not known to be on the disk
     } steps[] = {
-        {"killed at the file's fsync", "inject=fsync:signal=KILL", -1, ""},
-        {"EIO at the file's fsync", "inject=fsync:error=EIO:when=1", 1, "Input/output error"},
-        {"EIO at the folder's fsync", "inject=fsync:error=EIO:when=2", 1, "Input/output error"},
-        {"ENOSPC at the folder's fsync", "inject=fsync:error=ENOSPC:when=2", 1, "No space left on device"},
-        {"EPERM at the rename", "inject=rename:error=EPERM", 1, "Operation not permitted"},
+        {"killed at the file's fsync", Road::Replaced, "inject=fsync:signal=KILL", -1, "", false},
+        {"EIO at the file's fsync", Road::Replaced, "inject=fsync:error=EIO:when=1", 1, "Input/output error",
+         false},
+        {"EIO at the folder's fsync", Road::Replaced, "inject=fsync:error=EIO:when=2", 1,
+         "Input/output error", true},
+        {"ENOSPC at the folder's fsync", Road::Replaced, "inject=fsync:error=ENOSPC:when=2", 1,
+         "No space left on device", true},
+        {"EPERM at the rename", Road::Replaced, "inject=rename:error=EPERM", 1, "Operation not permitted",
+         false},
+        {"in place, EIO at the fsync", Road::InPlace, "inject=fsync:error=EIO:when=1", 1,
+         "Input/output error", false},
+        {"in place, EIO at the cut's fsync", Road::InPlace, "inject=fsync:error=EIO:when=2", 1,
+         "Input/output error", true},
+        {"in place, EIO at the cut", Road::InPlace, "inject=ftruncate:error=EIO:when=1", 1,
+         "Input/output error", false},
+        {"spool file, EIO at its fsync", Road::Spool, "inject=fsync:error=EIO:when=1", 1,
+         "Input/output error", false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("sheet.pdf"));
         Put(target, kOld);
-        const Traced run = BatchUnder(QString::fromUtf8(step.injection), target,
-                                      label_.filePath(QStringLiteral("label.vbr")));
+        QStringList expected{QStringLiteral("sheet.pdf")};
+        if (step.road == Road::InPlace) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                             QFile::encodeName(dir.filePath(QStringLiteral("second"))).constData()),
+                      0);
+            expected.prepend(QStringLiteral("second"));
+        }
+        const QString label = label_.filePath(QStringLiteral("label.vbr"));
+        // The queue refuses jobs: a spool file whose fault went untold would be refused instead.
+        const Traced run =
+            step.road == Road::Spool
+                ? BatchUnder(QString::fromUtf8(step.injection),
+                             {QStringLiteral("-p"), QStringLiteral("vobrin-test-refusing-steps"), label},
+                             dir.path())
+                : BatchUnder(QString::fromUtf8(step.injection), {QStringLiteral("-o"), target, label});
         EXPECT_EQ(run.exitCode, step.exitCode) << run.stderr.toStdString();
         EXPECT_TRUE(run.stderr.contains(step.said)) << run.stderr.toStdString();
-        if (QByteArray(step.name).contains("folder")) {
+        if (step.newStays) {
             EXPECT_TRUE(IsPdf(Bytes(target))) << "in place, but not known to be on the disk";
         } else {
             EXPECT_EQ(Bytes(target), kOld);
         }
-        EXPECT_EQ(EntriesOf(dir.path()), QStringList{"sheet.pdf"});
+        if (step.road == Road::Spool) {
+            EXPECT_EQ(EntriesOf(dir.path()).filter(QStringLiteral(".vobrin-")), QStringList());
+        } else {
+            EXPECT_EQ(EntriesOf(dir.path()), expected);
+        }
     }
 }
 
@@ -742,7 +894,8 @@ TEST_F(RealFaults, AKilledWriteWithoutUnnamedFilesIsCleanedUpByTheNext) {
     for (const auto& kill : kills) {
         SCOPED_TRACE(std::string("killed at ") + kill.step);
         Put(target, kOld);
-        const Traced run = BatchUnder(QString::fromUtf8(kill.injection), target, label);
+        const Traced run =
+            BatchUnder(QString::fromUtf8(kill.injection), {QStringLiteral("-o"), target, label});
         EXPECT_EQ(run.exitCode, -1) << run.stderr.toStdString();
         if (kill.newInPlace) {
             EXPECT_TRUE(IsPdf(Bytes(target)));
@@ -863,6 +1016,55 @@ TEST(WindowSignals, EndTheRunAsExitDoes) {
         EXPECT_EQ(window.exitCode(), 0);
         EXPECT_EQ(EntriesOf(temporary.path()), QStringList());
     }
+}
+
+// Whether the process waits in a read of its standard input.
+bool ReadsStandardInput(qint64 pid) {
+    QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!syscall.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> call = syscall.readAll().split(' ');
+    return call.size() > 1 && call[0] == "0" && call[1] == "0x0"; // read(0, ...)
+}
+
+// The address space the process has now, in bytes.
+rlim_t AddressSpaceOf(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
+    return 0;
+}
+
+// Out of memory, vobrin-batch says so and ends with exit code 1, not abort()'s 134. Its address
+// space is held (RLIMIT_AS) to 16 MB beyond what it has when it begins to read its label: set
+// then, as the sanitizer's own start needs far more; its allocator is told to fail as the
+// system's does (allocator_may_return_null) rather than end the run itself.
+TEST(MemoryLimit, EndsTheBatchWithAMessage) {
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("sheet.pdf"));
+    QProcess batch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("detect_leaks=0:allocator_may_return_null=1"));
+    batch.setProcessEnvironment(environment);
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-o"), sheet, QStringLiteral("-")});
+    ASSERT_TRUE(batch.waitForStarted(30000));
+    const qint64 pid = batch.processId();
+    QDeadlineTimer reading(60000);
+    while (!ReadsStandardInput(pid) && !reading.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(ReadsStandardInput(pid)) << "vobrin-batch did not begin to read its label";
+    const rlim_t room = AddressSpaceOf(pid) + (16 << 20);
+    const rlimit limit{room, room};
+    ASSERT_EQ(::prlimit(static_cast<pid_t>(pid), RLIMIT_AS, &limit, nullptr), 0);
+    batch.write(platform::ToWindows1252(LabelText()));
+    batch.closeWriteChannel();
+    ASSERT_TRUE(batch.waitForFinished(60000)) << "vobrin-batch did not end";
+    EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(batch.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()),
+              QStringLiteral("vobrin-batch: der er ikke hukommelse nok\n"));
+    EXPECT_FALSE(QFileInfo::exists(sheet));
 }
 
 // vobrin-batch's own roads: the PDF to standard output, the label from standard input, and a

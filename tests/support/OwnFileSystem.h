@@ -1,6 +1,8 @@
 #pragma once
 // A small tmpfs the test mounts for itself (root only), to meet a full disk or a read-only file
-// system for real: filled to its last page, or remounted read-only. Unmounted when it goes.
+// system for real: filled to its last page, or remounted read-only. Unmounted when it goes. Or a
+// ramfs, which has no size to fill but reserves no space either (no fallocate), as some network
+// and FUSE file systems do not.
 
 #include <QByteArray>
 #include <QDir>
@@ -12,10 +14,11 @@
 
 class OwnFileSystem {
 public:
-    explicit OwnFileSystem(const char* size = "1m") {
+    explicit OwnFileSystem(const char* size = "1m", const char* type = "tmpfs") {
         if (::geteuid() != 0) return;
-        const QByteArray options = QByteArray("size=") + size + ",mode=0777";
-        mounted_ = ::mount("tmpfs", Native().constData(), "tmpfs", 0, options.constData()) == 0;
+        const QByteArray options =
+            QByteArray(type) == "tmpfs" ? QByteArray("size=") + size + ",mode=0777" : QByteArray("mode=0777");
+        mounted_ = ::mount(type, Native().constData(), type, 0, options.constData()) == 0;
     }
     ~OwnFileSystem() {
         if (mounted_) ::umount2(Native().constData(), MNT_DETACH);
