@@ -14,11 +14,11 @@ namespace label {
 namespace {
 
 [[noreturn]] void CannotCreate(const QString& fileName) {
-    throw platform::EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
+    throw platform::EFCreateError(CannotCreateText(fileName));
 }
 
 [[noreturn]] void CannotOpen(const QString& fileName) {
-    throw platform::EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
+    throw platform::EFOpenError(CannotOpenText(fileName));
 }
 
 const QString kStandardName = QStringLiteral("standard.vbr");
@@ -26,6 +26,14 @@ const QString kStandardName = QStringLiteral("standard.vbr");
 const QString kUnplacedStandard = QStringLiteral("~/.local/share/Vobrin/standard.vbr");
 
 } // namespace
+
+QString CannotCreateText(const QString& fileName) {
+    return QStringLiteral("Cannot create file %1").arg(fileName);
+}
+
+QString CannotOpenText(const QString& fileName) {
+    return QStringLiteral("Cannot open file %1").arg(fileName);
+}
 
 QByteArray NormaliseLineBreaks(const QByteArray& bytes) {
     QByteArray out;
@@ -48,7 +56,7 @@ void SaveLabelFile(const QString& fileName, const QString& editorText) {
     const auto fault = platform::WriteFileSafely(fileName, platform::ToWindows1252(editorText));
     if (!fault) return;
     if (fault->stage == platform::WriteFault::Stage::Open) CannotCreate(fileName);
-    throw platform::EWriteError(QStringLiteral("Stream write error"));
+    throw platform::EWriteError(kStreamWriteError);
 }
 
 QString ReadLabel(int fd, qsizetype maxLength) {

@@ -34,4 +34,9 @@ QString StandardLabelPath();
 void SaveStandardLabel(const QString& editorText);
 QString LoadStandardLabel(qsizetype maxLength);
 
+// The words the failures above say, for a file name.
+QString CannotCreateText(const QString& fileName); // "Cannot create file a.vbr"
+QString CannotOpenText(const QString& fileName);   // "Cannot open file a.vbr"
+inline const QString kStreamWriteError = QStringLiteral("Stream write error");
+
 } // namespace label

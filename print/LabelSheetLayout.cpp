@@ -1,5 +1,7 @@
 #include "LabelSheetLayout.h"
 
+#include "platform/graphics/Canvas.h"
+
 namespace print {
 
 namespace {

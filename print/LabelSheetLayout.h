@@ -3,12 +3,15 @@
 // that break past y = 6000, each copy framed or not. Empty lines of the text are written back
 // as " ". Constants are printer pixels and do not scale with the resolution.
 
-#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Strings.h"
 
 #include <QRect>
 #include <functional>
 #include <vector>
+
+namespace platform {
+class TCanvas; // only named here: the layout's source draws on it
+} // namespace platform
 
 namespace print {
 

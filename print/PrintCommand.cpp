@@ -3,6 +3,7 @@
 #include "LabelSheetLayout.h"
 #include "label/CopyCount.h"
 #include "label/SizeSteps.h"
+#include "platform/graphics/Canvas.h"
 
 #include <algorithm>
 

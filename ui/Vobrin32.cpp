@@ -14,6 +14,7 @@
 #include "platform/controls/PreviewDialog.h"
 #include "platform/controls/QtPrintDialog.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/controls/Accessibility.h"
 #include "platform/controls/Application.h"
+#include "platform/printing/PreviewPrinter.h"
 
 #include <QActionGroup>
 #include <QApplication>

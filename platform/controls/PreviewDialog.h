@@ -5,14 +5,14 @@
 // asks for the page filled. Execute() is true when the user asks to print it.
 // QtPreviewDialog is the real one, on Qt's print preview widget.
 
-#include "platform/printing/PreviewPrinter.h"
-
 #include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace platform {
+
+class PreviewPrinter; // only named here
 
 // What the preview tells above the page.
 struct PreviewText {

@@ -3,10 +3,10 @@
 // job (one page, no document name) and owns the printer canvas and its font, which stay from one
 // job to the next. The print command knows only this; QtPrinter (platform/printing) is the real one.
 
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/Font.h"
-
+// The canvas is only named here: what draws on it includes Canvas.h.
 namespace platform {
+
+class TCanvas;
 
 class TPrinter {
 public:

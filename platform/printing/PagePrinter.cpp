@@ -2,6 +2,7 @@
 #include "PdfPrinter.h"
 
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/PageCanvas.h"
 
 #include <QPageLayout>
 #include <cups/cups.h>
@@ -23,6 +24,9 @@ void CupsOutOfReach::Restore() {
     cupsSetServer(saved_.host.constData());
     ippSetPort(saved_.port);
 }
+
+PagePrinter::PagePrinter() = default;
+PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::BeginDoc() {
     if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));

@@ -3,7 +3,7 @@
 // printer at the resolution it prints at; what becomes of the page when the job ends is up to
 // the kind of printer: QtPrinter sends it, PreviewPrinter keeps it to be shown.
 
-#include "platform/graphics/PageCanvas.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Printer.h"
 #include "platform/printing/CupsQueue.h"
 
@@ -11,6 +11,9 @@
 #include <memory>
 
 namespace platform {
+
+class PageCanvas; // only named here, so a change of the canvas rebuilds only what draws
+class PageDrawing;
 
 // Points this thread's libcups at no server until Restore(): what Qt asks of CUPS meanwhile
 // fails at once instead of waiting on a server that may not answer.
@@ -52,8 +55,8 @@ public:
     int PageHeight() const override;
 
 protected:
-    PagePrinter() = default; // on no queue: see OfflineQtPrinter
-    ~PagePrinter() override = default;
+    PagePrinter(); // on no queue: see OfflineQtPrinter
+    ~PagePrinter() override;
 
     // Fails with "Printer selected is not valid" when the job could not be delivered; checks
     // only, and changes nothing of the printer.

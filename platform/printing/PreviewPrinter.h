@@ -5,6 +5,7 @@
 // It asks no printer anything, and whatever is done to it or in a preview of it leaves the
 // printer as it was.
 
+#include "platform/graphics/PageCanvas.h"
 #include "platform/printing/PagePrinter.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 #include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/CupsQueue.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/SheetFit.h"
 #include "support/Pdf.h"

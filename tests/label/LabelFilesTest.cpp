@@ -80,16 +80,24 @@ TEST_F(LabelFilesTest, EveryOtherByteRoundTrips) {
     EXPECT_EQ(Bytes("again.vbr"), all);
 }
 
+// The failures' words, as the window has always said them; every other test takes them from
+// label::CannotOpenText, label::CannotCreateText and label::kStreamWriteError.
+TEST(LabelFileFailures, SayTheirWords) {
+    EXPECT_EQ(label::CannotOpenText(QStringLiteral("a.vbr")), QStringLiteral("Cannot open file a.vbr"));
+    EXPECT_EQ(label::CannotCreateText(QStringLiteral("a.vbr")), QStringLiteral("Cannot create file a.vbr"));
+    EXPECT_EQ(label::kStreamWriteError, QStringLiteral("Stream write error"));
+}
+
 TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {
     const QString missing = PathOf("no-such.vbr");
     EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadLabelFile(missing, kLimit); }),
-              "Cannot open file " + missing);
+              label::CannotOpenText(missing));
     EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadLabelFile(PathOf(""), kLimit); }),
-              "Cannot open file " + PathOf(""));
+              label::CannotOpenText(PathOf("")));
 
     const QString nowhere = PathOf("no-folder/a.vbr");
     EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveLabelFile(nowhere, "x"); }),
-              "Cannot create file " + nowhere);
+              label::CannotCreateText(nowhere));
     EXPECT_FALSE(QDir(PathOf("no-folder")).exists());
 }
 
@@ -97,7 +105,7 @@ TEST_F(LabelFilesTest, ReadOnlyFileOrFolderIsNotReplaced) {
     Put("locked.vbr", "old");
     QFile::setPermissions(PathOf("locked.vbr"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
     EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveLabelFile(PathOf("locked.vbr"), "new"); }),
-              "Cannot create file " + PathOf("locked.vbr"));
+              label::CannotCreateText(PathOf("locked.vbr")));
     EXPECT_EQ(Bytes("locked.vbr"), QByteArray("old"));
 
     ASSERT_TRUE(QDir().mkpath(PathOf("shut")));
@@ -121,7 +129,7 @@ TEST_F(LabelFilesTest, FullDiskKeepsTheOldFile) {
         [&] { label::SaveLabelFile(PathOf("keep.vbr"), QString(20000, QLatin1Char('y'))); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldSignal);
-    EXPECT_EQ(message, QStringLiteral("Stream write error"));
+    EXPECT_EQ(message, label::kStreamWriteError);
     EXPECT_EQ(Bytes("keep.vbr"), QByteArray("the old label"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"keep.vbr"});
 }
@@ -148,7 +156,7 @@ TEST_F(LabelFilesTest, StandardLabelIsTheSameFileBothWays) {
     EXPECT_FALSE(QDir(label::LabelFolder()).exists());
     EXPECT_TRUE(label::StandardLabelPath().startsWith(PathOf("data/")));
     EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
-              "Cannot open file " + label::StandardLabelPath());
+              label::CannotOpenText(label::StandardLabelPath()));
 
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir().mkpath(PathOf("one")) && QDir().mkpath(PathOf("two")));
@@ -187,9 +195,9 @@ TEST_F(LabelFilesTest, StandardFolderFollowsTheXdgRule) {
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
-              QStringLiteral("Cannot create file ~/.local/share/Vobrin/standard.vbr"));
+              label::CannotCreateText(QStringLiteral("~/.local/share/Vobrin/standard.vbr")));
     EXPECT_EQ(FailureOf<platform::EFOpenError>([&] { label::LoadStandardLabel(kLimit); }),
-              QStringLiteral("Cannot open file ~/.local/share/Vobrin/standard.vbr"));
+              label::CannotOpenText(QStringLiteral("~/.local/share/Vobrin/standard.vbr")));
     QDir::setCurrent(before);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
@@ -200,7 +208,7 @@ TEST_F(LabelFilesTest, StandardFolderIsNotMadeInAReadOnlyFolder) {
     QFile::setPermissions(PathOf("shut"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     qputenv("XDG_DATA_HOME", PathOf("shut/deep/data").toLocal8Bit());
     EXPECT_EQ(FailureOf<platform::EFCreateError>([&] { label::SaveStandardLabel("x"); }),
-              "Cannot create file " + PathOf("shut/deep/data/Vobrin/standard.vbr"));
+              label::CannotCreateText(PathOf("shut/deep/data/Vobrin/standard.vbr")));
     QFile::setPermissions(PathOf("shut"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(QDir(PathOf("shut/deep")).exists());
@@ -231,14 +239,14 @@ TEST_F(LabelFilesTest, OnlyPlainFilesAreOpened) {
             load.wait();
             FAIL() << "the load waited on " << name.toStdString();
         }
-        EXPECT_EQ(load.get(), "Cannot open file " + name);
+        EXPECT_EQ(load.get(), label::CannotOpenText(name));
     }
     for (const QString& name : {PathOf("fifo.vbr"), PathOf("socket.vbr")}) {
         auto save = std::async(std::launch::async, [&] {
             return FailureOf<platform::EFCreateError>([&] { label::SaveLabelFile(name, "x"); });
         });
         ASSERT_EQ(save.wait_for(std::chrono::seconds(10)), std::future_status::ready) << name.toStdString();
-        EXPECT_EQ(save.get(), "Cannot create file " + name);
+        EXPECT_EQ(save.get(), label::CannotCreateText(name));
     }
     close(unixSocket);
 }

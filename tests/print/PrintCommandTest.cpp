@@ -1,4 +1,5 @@
 #include "print/PrintCommand.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/Failures.h"

@@ -111,12 +111,12 @@ TEST_F(FilesTest, FailuresReachTheErrorBox) {
     form->Button6->click(); // no standard label saved yet
     openDialog->next = PathOf("missing.vbr");
     form->Button5->click();
-    EXPECT_EQ(errors, QStringList({"Vobrin|Cannot open file " + label::StandardLabelPath() + ".",
-                                   "Vobrin|Cannot open file " + PathOf("missing.vbr") + "."}));
+    EXPECT_EQ(errors, QStringList({"Vobrin|" + label::CannotOpenText(label::StandardLabelPath()) + ".",
+                                   "Vobrin|" + label::CannotOpenText(PathOf("missing.vbr")) + "."}));
     EXPECT_EQ(form->Memo1->Text(), label::StartText());
     saveDialog->next = PathOf("no-folder/x.vbr");
     form->Button8->click();
-    EXPECT_EQ(errors.last(), "Vobrin|Cannot create file " + PathOf("no-folder/x.vbr") + ".");
+    EXPECT_EQ(errors.last(), "Vobrin|" + label::CannotCreateText(PathOf("no-folder/x.vbr")) + ".");
 
     // A file larger than the editor holds is refused by the editor, which keeps its text.
     QFile big(PathOf("big.vbr"));

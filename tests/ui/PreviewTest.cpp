@@ -1,5 +1,6 @@
 // "Vis udskrift": the sheet as "Udskriv" would print it, before it prints.
 #include "FormFixture.h"
+#include "platform/printing/PreviewPrinter.h"
 #include "print/SheetFit.h"
 #include "support/CapacityText.h"
 #include "support/PaintedPage.h"
