@@ -29,41 +29,33 @@ PagePrinter::PagePrinter() = default;
 PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::BeginDoc() {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    job_.CheckNotOpen();
     CheckPrintable();
     // The print dialog resets the resolution, so it is set for each job.
     printer_.setResolution(kJobResolution);
     printer_.setDocName(QString());
     printer_.setFullPage(false);
-    font_.SetPixelsPerInch(printer_.resolution());
-    // The paper, in coordinates whose origin is the printable area's top left corner.
-    const QPageLayout layout = printer_.pageLayout();
-    const QRect paper = layout.fullRectPixels(printer_.resolution())
-                            .translated(-layout.paintRectPixels(printer_.resolution()).topLeft());
-    canvas_ = std::make_unique<PageCanvas>(printer_, font_, paper, [this] { Idle(); });
+    job_.Begin(printer_, printer_.pageLayout(), printer_.resolution(), [this] { Idle(); });
 }
 
 void PagePrinter::EndDoc() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    const std::unique_ptr<PageCanvas> canvas = std::move(canvas_);
-    Deliver(canvas->TakeDrawing());
+    Deliver(job_.End());
 }
 
 void PagePrinter::Abort() {
-    canvas_.reset();
+    job_.Abort();
 }
 
 TCanvas& PagePrinter::Canvas() {
-    if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    return *canvas_;
+    return job_.Canvas();
 }
 
 int PagePrinter::PageWidth() const {
-    return printer_.pageLayout().paintRectPixels(printer_.resolution()).width();
+    return PageJob::PageWidth(printer_.pageLayout(), printer_.resolution());
 }
 
 int PagePrinter::PageHeight() const {
-    return printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
+    return PageJob::PageHeight(printer_.pageLayout(), printer_.resolution());
 }
 
 } // namespace platform

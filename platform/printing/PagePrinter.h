@@ -3,7 +3,7 @@
 // printer at the resolution it prints at; what becomes of the page when the job ends is up to
 // the kind of printer: QtPrinter sends it, PreviewPrinter keeps it to be shown.
 
-#include "platform/graphics/Font.h"
+#include "platform/graphics/PageJob.h"
 #include "platform/graphics/Printer.h"
 #include "platform/printing/CupsQueue.h"
 
@@ -46,7 +46,7 @@ public:
     QPrinter& Device() { return printer_; }
     const QPrinter& Device() const { return printer_; }
 
-    bool Printing() const override { return canvas_ != nullptr; }
+    bool Printing() const override { return job_.Open(); }
     void BeginDoc() override;
     void EndDoc() override;
     void Abort() override;
@@ -69,8 +69,7 @@ protected:
     OfflineQtPrinter printer_;
 
 private:
-    TFont font_;
-    std::unique_ptr<PageCanvas> canvas_;
+    PageJob job_;
 };
 
 } // namespace platform

@@ -87,35 +87,27 @@ PdfPrinter::PdfPrinter(const QPageLayout& layout, int resolution, std::function<
 PdfPrinter::~PdfPrinter() = default;
 
 void PdfPrinter::BeginDoc() {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
-    font_.SetPixelsPerInch(resolution_);
-    // The paper, in coordinates whose origin is the printable area's top left corner.
-    const QRect paper =
-        layout_.fullRectPixels(resolution_).translated(-layout_.paintRectPixels(resolution_).topLeft());
-    canvas_ = std::make_unique<PageCanvas>(*measuring_, font_, paper);
+    job_.Begin(*measuring_, layout_, resolution_);
 }
 
 void PdfPrinter::EndDoc() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    const std::unique_ptr<PageCanvas> canvas = std::move(canvas_);
-    delivered_(canvas->TakeDrawing());
+    delivered_(job_.End());
 }
 
 void PdfPrinter::Abort() {
-    canvas_.reset();
+    job_.Abort();
 }
 
 TCanvas& PdfPrinter::Canvas() {
-    if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    return *canvas_;
+    return job_.Canvas();
 }
 
 int PdfPrinter::PageWidth() const {
-    return layout_.paintRectPixels(resolution_).width();
+    return PageJob::PageWidth(layout_, resolution_);
 }
 
 int PdfPrinter::PageHeight() const {
-    return layout_.paintRectPixels(resolution_).height();
+    return PageJob::PageHeight(layout_, resolution_);
 }
 
 } // namespace platform

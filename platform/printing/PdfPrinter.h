@@ -5,6 +5,7 @@
 // PDF with the same PdfPages, so the pages of both are the same.
 
 #include "platform/graphics/PageCanvas.h"
+#include "platform/graphics/PageJob.h"
 #include "platform/graphics/Printer.h"
 
 #include <QBuffer>
@@ -69,7 +70,7 @@ public:
     const QPageLayout& Layout() const { return layout_; }
     int Resolution() const { return resolution_; }
 
-    bool Printing() const override { return canvas_ != nullptr; }
+    bool Printing() const override { return job_.Open(); }
     void BeginDoc() override;
     void EndDoc() override;
     void Abort() override;
@@ -83,8 +84,7 @@ private:
     std::function<void(PageDrawing)> delivered_;
     QBuffer measuringBuffer_;
     std::unique_ptr<QPdfWriter> measuring_; // the device text is measured on
-    TFont font_;
-    std::unique_ptr<PageCanvas> canvas_;
+    PageJob job_;
 };
 
 } // namespace platform
