@@ -40,13 +40,19 @@ private:
     QWidget* parent_;
 };
 
-// The window with the start text, frames and 250 copies, on the PDF printer.
+// A text as large as the editor holds, in short lines of words.
+QString CapacityOfShortLines() {
+    const QString line = QStringLiteral("Hjemmelavet syltet\u00F8j\r\n");
+    return line.repeated(platform::kEditorCapacity / line.size());
+}
+
+// The window with a text (the start text unless told), frames and 250 copies, on the PDF printer.
 struct Window {
-    Window() {
+    explicit Window(const QString& text = label::StartText()) {
         printer.Device().setOutputFormat(QPrinter::PdfFormat);
         printer.Device().setPageSize(QPageSize(QPageSize::A4));
         form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
-        form.Memo1->SetText(label::StartText());
+        form.Memo1->SetText(text);
         form.CheckBox1->setChecked(true);
         form.SpinEdit1->SetValue(250);
         form.show();
@@ -65,6 +71,15 @@ BENCHMARK(BM_PreviewOf250Copies)
     ->Iterations(9)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
+
+// The same for a text as large as the editor holds, in short lines: most of every sheet lies
+// past the page.
+void BM_PreviewOfACapacityText(benchmark::State& state) {
+    Window window(CapacityOfShortLines());
+    for (auto _ : state)
+        window.form.PrintPreview1->trigger();
+}
+BENCHMARK(BM_PreviewOfACapacityText)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QRect>
 #include <functional>
 #include <optional>
@@ -76,12 +77,16 @@ public:
     void TextOut(int x, int y, const QString& text) override;
     void Polyline(const std::vector<QPoint>& points) override;
     void BeginCopy() override;
+    bool LostFrom(int x) const override { return !page_.isNull() && x > page_.right(); }
 
     const PageDrawing& Drawing() const { return drawing_; }
     PageDrawing TakeDrawing() { return std::move(drawing_); }
 
 private:
     const CellFont& Cell();
+    // A text's width in the current font: each text is measured once per font, however many
+    // copies draw it.
+    int Width(const QString& text);
     void Idle();
 
     QPaintDevice& device_;
@@ -89,6 +94,7 @@ private:
     QRect page_;
     std::function<void()> idle_;
     std::optional<QFontMetrics> metrics_; // of the drawing's last font; reset when the font changes
+    QHash<QString, int> widths_;          // measured in that font
     PageDrawing drawing_;
 };
 
