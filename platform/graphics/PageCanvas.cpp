@@ -26,10 +26,10 @@ const CellFont& PageCanvas::Cell() {
 
 int PageCanvas::Width(const QString& text) {
     Cell();
-    const auto known = widths_.constFind(text);
-    if (known != widths_.constEnd()) return *known;
+    const auto known = widths_.find(text);
+    if (known != widths_.end()) return known->second;
     const int width = metrics_->horizontalAdvance(text);
-    widths_.insert(text, width);
+    widths_.emplace(text, width);
     return width;
 }
 

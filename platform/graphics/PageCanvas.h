@@ -11,6 +11,7 @@
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -94,7 +95,12 @@ private:
     QRect page_;
     std::function<void()> idle_;
     std::optional<QFontMetrics> metrics_; // of the drawing's last font; reset when the font changes
-    QHash<QString, int> widths_;          // measured in that font
+    // Measured in that font. A map of nodes: Qt's hash takes a block for 128 entries at once,
+    // which a sheet of three rows leaves among the pages still being written.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, int, TextHash> widths_;
     PageDrawing drawing_;
 };
 
