@@ -8,8 +8,12 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QGraphicsView>
 #include <QPrintPreviewWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -40,13 +44,19 @@ private:
     QWidget* parent_;
 };
 
-// The window with the start text, frames and 250 copies, on the PDF printer.
+// A text as large as the editor holds, in short lines of words.
+QString CapacityOfShortLines() {
+    const QString line = QStringLiteral("Hjemmelavet syltet\u00F8j\r\n");
+    return line.repeated(platform::kEditorCapacity / line.size());
+}
+
+// The window with a text (the start text unless told), frames and 250 copies, on the PDF printer.
 struct Window {
-    Window() {
+    explicit Window(const QString& text = label::StartText()) {
         printer.Device().setOutputFormat(QPrinter::PdfFormat);
         printer.Device().setPageSize(QPageSize(QPageSize::A4));
         form.PreviewDialog1 = std::make_unique<TimedPreview>(&form);
-        form.Memo1->SetText(label::StartText());
+        form.Memo1->SetText(text);
         form.CheckBox1->setChecked(true);
         form.SpinEdit1->SetValue(250);
         form.show();
@@ -66,9 +76,46 @@ BENCHMARK(BM_PreviewOf250Copies)
     ->Repetitions(3)
     ->ReportAggregatesOnly();
 
+// The same for a text as large as the editor holds, in short lines: most of every sheet lies
+// past the page.
+void BM_PreviewOfACapacityText(benchmark::State& state) {
+    Window window(CapacityOfShortLines());
+    for (auto _ : state)
+        window.form.PrintPreview1->trigger();
+}
+BENCHMARK(BM_PreviewOfACapacityText)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+// The window's resident memory now, in kB.
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // --growth N: N previews one after another in one window, and what they leave behind: the
+    // window's resident memory after N against after the first 50.
+    if (argc > 2 && std::strcmp(argv[1], "--growth") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        const int previews = std::atoi(argv[2]);
+        Window window;
+        long after50 = 0;
+        for (int i = 1; i <= previews; ++i) {
+            window.form.PrintPreview1->trigger();
+            if (i == 50) after50 = ResidentKb();
+        }
+        const long after = ResidentKb();
+        std::printf("%d previews: resident %.1f MB after 50, %.1f MB after %d; %.2f MB more, %.1f kB "
+                    "a preview\n",
+                    previews, after50 / 1024.0, after / 1024.0, previews, (after - after50) / 1024.0,
+                    double(after - after50) / std::max(1, previews - 50));
+        return 0;
+    }
     return BenchMain(argc, argv, [] {
         Window window;
         window.form.PrintPreview1->trigger();

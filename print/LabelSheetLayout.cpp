@@ -40,20 +40,39 @@ std::vector<QRect> DrawLabelSheet(const LabelSheet& sheet) {
         x += width + kStart;
     };
 
+    // Columns only move right: once a copy starts where the canvas loses all, so do the copies
+    // after it. Their rows are not drawn, and where they lie is worked out from the rows'
+    // heights and column markers, read once, at the first such copy.
+    struct Row {
+        int height;
+        bool marker;
+    };
+    std::vector<Row> lostRows;
+    bool rowsRead = false;
+
     const int copies = sheet.copyCount();
     std::vector<QRect> placed;
     placed.reserve(static_cast<std::size_t>(std::max(copies, 0)));
     for (int copy = 0; copy < copies; ++copy) {
         if (y > kColumnLimit) columnBreak();
         canvas.BeginCopy();
+        const bool lost = canvas.LostFrom(x - m);
+        if (lost && !rowsRead) {
+            for (int i = 0, count = lines.Count(); i < count; ++i) {
+                const QString line = lines.Get(i);
+                lostRows.push_back({canvas.TextHeight(line), line.contains(kColumnMarker)});
+            }
+            rowsRead = true;
+        }
         QRect extent;
         if (sheet.frameSwitch()) {
             const int bottom = y + height + kFrameBelowText;
-            canvas.Polyline({{x - m, y - m},
-                             {x + width + m, y - m},
-                             {x + width + m, bottom},
-                             {x - m, bottom},
-                             {x - m, y - m}});
+            if (!lost)
+                canvas.Polyline({{x - m, y - m},
+                                 {x + width + m, y - m},
+                                 {x + width + m, bottom},
+                                 {x - m, bottom},
+                                 {x - m, y - m}});
             extent = QRect(QPoint(x - m, y - m), QPoint(x + width + m, bottom));
         }
         y += canvas.TextHeight(empty);
@@ -61,14 +80,25 @@ std::vector<QRect> DrawLabelSheet(const LabelSheet& sheet) {
         const auto addTextBlock = [&] {
             if (y > blockTop) extent |= QRect(x, blockTop, width, y - blockTop);
         };
-        const int count = lines.Count();
-        for (int i = 0; i < count; ++i) {
-            canvas.TextOut(x, y, lines.Get(i));
-            y += canvas.TextHeight(lines.Get(i));
-            if (y > kColumnLimit && lines.Get(i).contains(kColumnMarker)) {
-                addTextBlock();
-                columnBreak();
-                blockTop = y;
+        const int count = lost ? static_cast<int>(lostRows.size()) : lines.Count();
+        if (lost) {
+            for (const Row& row : lostRows) {
+                y += row.height;
+                if (y > kColumnLimit && row.marker) {
+                    addTextBlock();
+                    columnBreak();
+                    blockTop = y;
+                }
+            }
+        } else {
+            for (int i = 0; i < count; ++i) {
+                canvas.TextOut(x, y, lines.Get(i));
+                y += canvas.TextHeight(lines.Get(i));
+                if (y > kColumnLimit && lines.Get(i).contains(kColumnMarker)) {
+                    addTextBlock();
+                    columnBreak();
+                    blockTop = y;
+                }
             }
         }
         addTextBlock();

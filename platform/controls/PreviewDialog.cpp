@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -26,13 +27,18 @@ QString QtText(const char* text) {
     return QCoreApplication::translate("QPrintPreviewDialog", text);
 }
 
-// The theme's icon, or the one Qt's own preview dialog uses.
+// The theme's icon, or the one Qt's own preview dialog uses. Each icon is made once: the
+// buttons' pixmaps are kept in Qt's pixmap cache under their icon, so a new icon at every
+// preview would leave a new set of pixmaps behind each time. The icons stay to the end.
 QIcon PreviewIcon(const char* themeName, const char* qtImage) {
+    static auto* const made = new QHash<QString, QIcon>;
+    const QString name = QLatin1String(themeName);
+    if (const auto icon = made->constFind(name); icon != made->constEnd()) return *icon;
     const QString images = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/");
     QIcon fallback;
     for (const char* size : {"-24.png", "-32.png"})
         fallback.addFile(images + QLatin1String(qtImage) + QLatin1String(size));
-    return QIcon::fromTheme(QLatin1String(themeName), fallback);
+    return *made->insert(name, QIcon::fromTheme(name, fallback));
 }
 
 QString ZoomText(const QPrintPreviewWidget* view) {

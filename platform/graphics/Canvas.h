@@ -23,6 +23,9 @@ public:
     // What is drawn from here on, up to the next call, is one copy of the label: a surface that
     // writes a repeated copy once may use it, the others ignore it.
     virtual void BeginCopy() {}
+    // Whether all that is drawn at x or right of it is lost, wholly off the paper: a surface
+    // with a paper says so, and is then not drawn on there.
+    virtual bool LostFrom(int /*x*/) const { return false; }
 };
 
 } // namespace platform

@@ -19,13 +19,22 @@ const CellFont& PageCanvas::Cell() {
     if (!metrics_) {
         fonts.push_back(MakeCellFont(font_));
         metrics_.emplace(fonts.back().font, &device_);
+        widths_.clear();
     }
     return fonts.back();
 }
 
-int PageCanvas::TextWidth(const QString& text) {
+int PageCanvas::Width(const QString& text) {
     Cell();
-    return metrics_->horizontalAdvance(text);
+    const auto known = widths_.find(text);
+    if (known != widths_.end()) return known->second;
+    const int width = metrics_->horizontalAdvance(text);
+    widths_.emplace(text, width);
+    return width;
+}
+
+int PageCanvas::TextWidth(const QString& text) {
+    return Width(text);
 }
 
 int PageCanvas::TextHeight(const QString&) {
@@ -37,7 +46,7 @@ void PageCanvas::TextOut(int x, int y, const QString& text) {
     Idle();
     // Below or right of the paper, no width is needed to know the text is off it.
     if (!page_.isNull() && (y > page_.bottom() || x > page_.right() || y + cellHeight <= page_.top())) return;
-    const int width = metrics_->horizontalAdvance(text);
+    const int width = Width(text);
     if (!page_.isNull() && x + width <= page_.left()) return;
     drawing_.items_.push_back(PageDrawing::Text{x, y, width, text, drawing_.fonts_.size() - 1});
 }

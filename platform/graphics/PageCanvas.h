@@ -7,9 +7,11 @@
 #include "platform/graphics/Canvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -76,12 +78,16 @@ public:
     void TextOut(int x, int y, const QString& text) override;
     void Polyline(const std::vector<QPoint>& points) override;
     void BeginCopy() override;
+    bool LostFrom(int x) const override { return !page_.isNull() && x > page_.right(); }
 
     const PageDrawing& Drawing() const { return drawing_; }
     PageDrawing TakeDrawing() { return std::move(drawing_); }
 
 private:
     const CellFont& Cell();
+    // A text's width in the current font: each text is measured once per font, however many
+    // copies draw it.
+    int Width(const QString& text);
     void Idle();
 
     QPaintDevice& device_;
@@ -89,6 +95,12 @@ private:
     QRect page_;
     std::function<void()> idle_;
     std::optional<QFontMetrics> metrics_; // of the drawing's last font; reset when the font changes
+    // Measured in that font. A map of nodes: Qt's hash takes a block for 128 entries at once,
+    // which a sheet of three rows leaves among the pages still being written.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, int, TextHash> widths_;
     PageDrawing drawing_;
 };
 

@@ -20,6 +20,14 @@ std::string Contents(QPDFPageObjectHelper page) {
     return {reinterpret_cast<const char*>(data->getBuffer()), data->getSize()};
 }
 
+// The page's content as one stream of its own, its data left where it is: Qt writes a page's
+// content as one stream, which is taken as it is; any other content is read out into a new one.
+QPDFObjectHandle ContentStream(QPDFPageObjectHelper page) {
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    if (contents.isStream()) return contents;
+    return QPDFObjectHandle::newStream(page.getObjectHandle().getOwningQPDF(), Contents(page));
+}
+
 // Adds the page's resources to `into`; a name both use must name the same thing.
 void MergeResources(QPDFObjectHandle into, QPDFObjectHandle from) {
     for (const std::string& kind : from.getKeys()) {
@@ -66,7 +74,7 @@ QByteArray AssembleForms(const QByteArray& drawn, const std::vector<FormPage>& p
         QPDFObjectHandle forms = QPDFObjectHandle::newDictionary();
         std::vector<std::string> names;
         for (int c = 0; c < plan.copies; ++c) {
-            QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, Contents(page(c)));
+            QPDFObjectHandle form = ContentStream(page(c));
             QPDFObjectHandle dict = form.getDict();
             dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
             dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -75,25 +83,36 @@ QByteArray AssembleForms(const QByteArray& drawn, const std::vector<FormPage>& p
             names.push_back("/Copy" + std::to_string(c));
             forms.replaceKey(names.back(), form);
         }
-        std::string content;
+        // The parts' own streams, each between q and Q, and the copies' placements between them.
+        QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+        std::string placed;
+        const auto endPlaced = [&] {
+            if (placed.empty()) return;
+            contents.appendItem(QPDFObjectHandle::newStream(&pdf, placed));
+            placed.clear();
+        };
         int lastPart = plan.copies - 1;
         for (const FormPart& part : plan.parts) {
             if (part.copy < 0) {
                 lastPart = plan.copies + part.drawing;
-                content += "q\n" + Contents(page(lastPart)) + "\nQ\n";
+                placed += "q\n";
+                endPlaced();
+                contents.appendItem(ContentStream(page(lastPart)));
+                placed += "\nQ\n";
                 MergeResources(resources, page(lastPart).getAttribute("/Resources", false));
             } else {
-                content += "q 1 0 0 1 " + Number(part.dx) + " " + Number(part.dy) + " cm " +
-                           names[static_cast<std::size_t>(part.copy)] + " Do Q\n";
+                placed += "q 1 0 0 1 " + Number(part.dx) + " " + Number(part.dy) + " cm " +
+                          names[static_cast<std::size_t>(part.copy)] + " Do Q\n";
             }
         }
+        endPlaced();
         MergeResources(resources, QPDFObjectHandle::parse("<< /XObject << >> >>"));
         for (const std::string& name : names)
             resources.getKey("/XObject").replaceKey(name, forms.getKey(name));
 
         QPDFPageObjectHelper whole = page(0);
         QPDFObjectHandle object = whole.getObjectHandle();
-        object.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        object.replaceKey("/Contents", contents);
         object.replaceKey("/Resources", resources);
         for (int i = 1; i <= lastPart; ++i)
             document.removePage(page(i));

@@ -181,4 +181,46 @@ TEST(Layout, ManyCopiesFillColumnsToTheRight) {
     EXPECT_EQ(canvas.texts.back().x, 100 + 140 * (998 / 74));
 }
 
+// A canvas whose paper ends at x = `right`: what starts past it is lost.
+class PaperCanvas : public RecordingCanvas {
+public:
+    PaperCanvas(int lineHeight, int right) : RecordingCanvas(kCharWidth, lineHeight, 5), right_(right) {}
+    bool LostFrom(int x) const override { return x > right_; }
+
+private:
+    int right_;
+};
+
+// Copies that start where the canvas loses all are not drawn, yet lie where they would have been
+// drawn: columns of copies, split by markers, framed every other copy.
+TEST(Layout, CopiesPastThePaperLieWhereTheyWouldBeDrawn) {
+    TStringList text(QStringLiteral("Hylde 3\r\n\r\nleg. 4 dage\r\nslut"));
+    // Columns start at x = 100, 310, 520, ...: the frames of the third lie 4 to the left of it,
+    // on the paper.
+    constexpr int kRight = 518;
+    for (int lineHeight : {20, 700, 2500}) {
+        int frames = 0;
+        const auto draw = [&](RecordingCanvas& canvas, TStringList& lines) {
+            frames = 0;
+            return print::DrawLabelSheet(
+                {canvas, lines, [] { return 250; }, [&] { return ++frames % 2 == 0; }, 4});
+        };
+        RecordingCanvas whole(kCharWidth, lineHeight, 5);
+        PaperCanvas paper(lineHeight, kRight);
+        TStringList wholeLines = text, paperLines = text;
+        const std::vector<QRect> everywhere = draw(whole, wholeLines);
+        const std::vector<QRect> onPaper = draw(paper, paperLines);
+        EXPECT_EQ(onPaper, everywhere) << lineHeight;
+        EXPECT_EQ(paperLines.Text(), wholeLines.Text());
+        // Drawn: the copies whose frames start on the paper, all of each (four lines), and
+        // nothing after them.
+        std::size_t drawn = 0;
+        while (drawn < whole.texts.size() && whole.texts[drawn].x - 4 <= kRight)
+            drawn += 4;
+        ASSERT_LT(drawn, whole.texts.size()) << lineHeight;
+        EXPECT_EQ(paper.texts, std::vector<RecordedText>(whole.texts.begin(), whole.texts.begin() + drawn))
+            << lineHeight;
+    }
+}
+
 } // namespace

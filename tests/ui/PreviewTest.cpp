@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -238,6 +239,27 @@ TEST_F(PreviewTest, ShowsThePrintedPageAndTheSentence) {
     const QImage printed(PdfToPng(PathOf("sheet.pdf"), 150));
     ASSERT_FALSE(printed.isNull());
     EXPECT_EQ(QImage(PdfToPng(PathOf("preview.pdf"), 150)), printed);
+}
+
+// A preview leaves nothing behind in Qt's pixmap cache: that cache keeps the zoom buttons'
+// pixmaps under their icons, so every preview shows the very icons of the one before.
+TEST_F(PreviewTest, ShowsTheSameIconsEveryTime) {
+    form->Memo1->SetText(QStringLiteral("Solbær"));
+    std::vector<std::vector<qint64>> icons;
+    OnRealPreview([&](QDialog* dialog, QPrintPreviewWidget*) {
+        std::vector<qint64> keys;
+        for (const char* name : {"fit-width", "fit-page", "zoom-in", "zoom-out"}) {
+            const QAction* action = dialog->findChild<QAction*>(QLatin1String(name));
+            ASSERT_NE(action, nullptr) << name;
+            ASSERT_FALSE(action->icon().isNull()) << name;
+            keys.push_back(action->icon().cacheKey());
+        }
+        icons.push_back(keys);
+    });
+    form->PrintPreview1->trigger();
+    form->PrintPreview1->trigger();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0], icons[1]);
 }
 
 // The preview from the keyboard alone: Tab reaches the zoom commands, the platform's zoom keys
