@@ -14,9 +14,7 @@
 namespace platform {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr double kPollSeconds = 0.25; // how often a wait looks at its deadline
-constexpr int kSameSize = 100;        // hundredths of a millimetre: PPD sizes are whole points
+constexpr int kSameSize = 100; // hundredths of a millimetre: PPD sizes are whole points
 
 struct IppDelete {
     void operator()(ipp_t* ipp) const { ippDelete(ipp); }
@@ -94,79 +92,6 @@ QPageSize CupsPaper::PageSize() const {
     return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-CupsServer CupsServer::Current() {
-    return {QByteArray(cupsServer()), ippPort()};
-}
-
-QString CupsServer::Name() const {
-    if (host.startsWith('/')) return QString::fromUtf8(host);
-    return QStringLiteral("%1:%2").arg(QString::fromUtf8(host)).arg(port);
-}
-
-CupsConnection::CupsConnection() : CupsConnection(CupsServer::Current()) {}
-
-CupsConnection::CupsConnection(const CupsServer& server, Clock::duration wait) : server_(server) {
-    Connect(wait);
-    if (!http_) Silent(server_);
-}
-
-CupsConnection::CupsConnection(const CupsServer& server, std::nothrow_t) : server_(server) {
-    Connect(kCupsWait);
-}
-
-void CupsConnection::Connect(Clock::duration wait) {
-    const Clock::time_point start = Clock::now();
-    deadline_ = start + wait;
-    const auto msec = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-    http_ = httpConnect2(server_.host.constData(), server_.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(msec), nullptr);
-    if (!http_) {
-        // Turned away before the time ran out: nobody listens there.
-        refused_ = Clock::now() < deadline_ - std::chrono::milliseconds(100);
-        return;
-    }
-    httpSetTimeout(http_, kPollSeconds, &CupsConnection::StillWaiting, this);
-}
-
-CupsConnection::~CupsConnection() {
-    if (http_) httpClose(http_);
-}
-
-int CupsConnection::StillWaiting(http_t*, void* self) {
-    auto* connection = static_cast<CupsConnection*>(self);
-    if (Clock::now() < connection->deadline_) return 1;
-    connection->timedOut_ = true;
-    return 0;
-}
-
-bool CupsConnection::Lost() const {
-    // libcups tells a request that never got its answer by these two, with the system's words
-    // for the fault; a server that answers says what it refused with its own codes.
-    const ipp_status_t status = cupsLastError();
-    return timedOut_ || !http_ || httpError(http_) != 0 || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
-           status == IPP_STATUS_ERROR_INTERNAL;
-}
-
-void CupsConnection::Fail() const {
-    if (timedOut_ || !http_) Silent(server_);
-    Broke(server_);
-}
-
-void CupsConnection::Silent() {
-    Silent(CupsServer::Current());
-}
-
-void CupsConnection::Silent(const CupsServer& server) {
-    throw EPrinter(QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)")
-                       .arg(server.Name()));
-}
-
-void CupsConnection::Broke(const CupsServer& server) {
-    throw EPrinter(
-        QStringLiteral("Printer selected is not valid (the connection to the CUPS server %1 broke)")
-            .arg(server.Name()));
-}
-
 QString CupsServerName() {
     return CupsServer::Current().Name();
 }
@@ -216,7 +141,7 @@ Ppd AskPpd(const CupsConnection& connection, const QString& queue) {
     const http_status_t status = cupsGetFd(connection.Http(), resource.constData(), fd);
     if (connection.TimedOut()) {
         ::close(fd);
-        CupsConnection::Silent();
+        connection.Fail();
     }
     QFile file;
     QByteArray text;
@@ -256,7 +181,7 @@ std::optional<CupsPaper> DefaultPaper(const CupsConnection& connection, const Cu
     cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.name.toUtf8().constData(), nullptr);
     if (connection.TimedOut()) {
         cupsFreeDests(1, dest);
-        CupsConnection::Silent();
+        connection.Fail();
     }
     const QString kept =
         dest ? QString::fromUtf8(cupsGetOption("media", dest->num_options, dest->options)) : QString();
@@ -305,8 +230,10 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection&
     if (!response || connection.TimedOut()) connection.Fail();
     const ipp_status_t status = ippGetStatusCode(response.get());
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (const auto refusal = connection.LoginRefusal()) throw EPrinter(*refusal);
         throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    }
 
     CupsQueue queue;
     ipp_attribute_t* printerName = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
@@ -373,6 +300,8 @@ namespace {
 // A step of the job failed: the connection's fault (also when the server's last word was no
 // refusal), or the server's own refusal in its words.
 [[noreturn]] void StepFailed(const CupsConnection& connection) {
+    if (const auto refusal = connection.LoginRefusal(); refusal && !connection.TimedOut())
+        throw EPrinter(*refusal);
     if (connection.Lost() || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) connection.Fail();
     throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }

@@ -2,8 +2,10 @@
 // What the program asks the CUPS server about a queue: whether it exists, its default paper with
 // the printable area (as lp would take it: the user's lpoptions first), and the papers it offers,
 // by their PWG names and by the queue's own PPD names. Every question of one call
-// goes over one connection that waits at most kCupsWait in all; a server that does not answer
-// in time fails with "Printer selected is not valid", naming the server.
+// goes over one connection that waits at most kCupsWait in all (CupsConnection.h); a server that
+// does not answer in time fails with "Printer selected is not valid", naming the server.
+
+#include "platform/printing/CupsConnection.h"
 
 #include <QByteArray>
 #include <QMarginsF>
@@ -11,17 +13,11 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <chrono>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
-typedef struct _http_s http_t;
-
 namespace platform {
-
-inline constexpr std::chrono::seconds kCupsWait{10};
 
 // A paper as CUPS describes it: its PWG name, its size and its unprintable edges, in millimetres.
 struct CupsPaper {
@@ -57,58 +53,6 @@ struct CupsQueue {
     std::optional<CupsPaper> PaperOfSize(const QSizeF& size, bool borderless = false) const;
     // True when the queue tells which papers it takes (a queue without a driver takes any).
     bool ListsPapers() const { return !papers.empty(); }
-};
-
-// The server the program prints through, as this thread's libcups names it. libcups keeps its
-// server per thread: a question asked on a worker thread is handed the window thread's server.
-struct CupsServer {
-    QByteArray host; // a socket's path, or a host name
-    int port = 0;
-    static CupsServer Current();
-    // As the user would name it: a socket's path, or host:port.
-    QString Name() const;
-};
-
-// One connection to the server the program prints through, for the questions and jobs of one
-// command: it waits at most kCupsWait in all, connecting included.
-class CupsConnection {
-public:
-    // Fails as Silent() when the server cannot be reached in time.
-    CupsConnection();
-    explicit CupsConnection(const CupsServer& server, std::chrono::steady_clock::duration wait = kCupsWait);
-    // Does not fail: Connected() tells whether the server took the connection, Refused() whether it
-    // turned it away at once (no server there), rather than letting the time run out.
-    CupsConnection(const CupsServer& server, std::nothrow_t);
-    ~CupsConnection();
-    CupsConnection(const CupsConnection&) = delete;
-    CupsConnection& operator=(const CupsConnection&) = delete;
-
-    http_t* Http() const { return http_; }
-    bool Connected() const { return http_ != nullptr; }
-    bool Refused() const { return refused_; }
-    // True once a wait on this connection has run past the time allowed.
-    bool TimedOut() const { return timedOut_; }
-    // True when the last request on this connection failed on the way (no answer, or the
-    // connection broke), rather than being answered with an error by the server.
-    bool Lost() const;
-    // Fails with what became of the connection: "... does not answer" after the time ran out,
-    // "... broke" otherwise.
-    [[noreturn]] void Fail() const;
-    // "Printer selected is not valid", naming the server that does not answer.
-    [[noreturn]] static void Silent();
-    [[noreturn]] static void Silent(const CupsServer& server);
-    // "Printer selected is not valid", naming the server whose connection broke.
-    [[noreturn]] static void Broke(const CupsServer& server);
-
-private:
-    void Connect(std::chrono::steady_clock::duration wait);
-    static int StillWaiting(http_t* http, void* self);
-
-    CupsServer server_;
-    std::chrono::steady_clock::time_point deadline_;
-    http_t* http_ = nullptr;
-    bool refused_ = false;
-    bool timedOut_ = false;
 };
 
 // The server the program prints through, as the user would name it: a socket's path, or host:port.

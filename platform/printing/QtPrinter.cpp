@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <cups/cups.h>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -19,6 +22,7 @@ namespace platform {
 
 namespace {
 constexpr int kEventIntervalMs = 50;
+constexpr int kLookMs = 10; // how often the window thread looks whether the worker is done
 
 [[noreturn]] void PrinterNotValid() {
     throw EPrinter(QStringLiteral("Printer selected is not valid"));
@@ -37,26 +41,41 @@ QString QueueName(const QString& printerName) {
 
 // Runs `work` on a worker thread while this thread's event loop goes on, so the window repaints;
 // what the user types or clicks meanwhile is handled once the work is done. A failure of the
-// work is raised here. Without an event loop to keep going (no application, or not on its
-// thread), the work simply runs here.
+// work is raised here. When the run is told to end meanwhile (a signal, the session's end), the
+// wait ends at once: the worker is left to finish alone, with only what it owns, and EAbort
+// leaves the command without a word. Without an event loop to keep going (no application, or
+// not on its thread), the work simply runs here.
 template <class Work> auto WhileRepainting(Work work) -> decltype(work()) {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()) return work();
-    QEventLoop loop;
-    std::optional<decltype(work())> result;
-    std::exception_ptr failure;
-    std::thread worker([&] {
+    struct Outcome {
+        std::optional<decltype(work())> result;
+        std::exception_ptr failure;
+        std::atomic<bool> done{false};
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread worker([outcome, work = std::move(work)]() mutable {
         try {
-            result.emplace(work());
+            outcome->result.emplace(work());
         } catch (...) {
-            failure = std::current_exception();
+            outcome->failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        outcome->done = true;
     });
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (outcome->done) loop.quit();
+    });
+    look.start(kLookMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!outcome->done) {
+        worker.detach();
+        throw EAbort(QString());
+    }
     worker.join();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
+    if (outcome->failure) std::rethrow_exception(outcome->failure);
+    return std::move(*outcome->result);
 }
 
 } // namespace
@@ -83,7 +102,8 @@ void QtPrinter::CheckPrintable() const {
         // Given an unknown name, Qt would quietly print on another queue.
         const CupsServer server = CupsServer::Current();
         const QString name = QueueName(printer_.printerName());
-        if (!WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); })) PrinterNotValid();
+        if (!WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); }))
+            PrinterNotValid();
     }
 }
 
@@ -107,7 +127,7 @@ void QtPrinter::TakeDialogChoice() {
     if (printer_.outputFormat() != QPrinter::NativeFormat) return;
     const CupsServer server = CupsServer::Current();
     const QString name = QueueName(printer_.printerName());
-    const auto queue = WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); });
+    const auto queue = WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); });
     if (!queue) PrinterNotValid();
     // The dialog's paper, named as the queue lists it. Qt's dialog starts on the paper the printer
     // holds, the queue's own, and keeps it unless the user picks another in its properties.
@@ -186,7 +206,7 @@ void QtPrinter::Submit(const QString& spoolFile) {
 
     const CupsJob job{CupsServer::Current(), QueueName(printer_.printerName()).toUtf8(),
                       printer_.docName().toUtf8(), std::move(options), spoolFile};
-    WhileRepainting([&job] { return SendCupsJob(job); });
+    WhileRepainting([job] { return SendCupsJob(job); });
 }
 
 void QtPrinter::Idle() {

@@ -31,8 +31,7 @@ struct Row {
 const Row kRows[] = {
     {"completes", After::Nothing, ""},
     {"holds", After::Nothing, ""},
-    {"cancels", After::Nothing,
-     "Printer selected is not valid (the CUPS server %1 cancelled the job)"},
+    {"cancels", After::Nothing, "Printer selected is not valid (the CUPS server %1 cancelled the job)"},
     {"aborts", After::Nothing, "Printer selected is not valid (the CUPS server %1 aborted the job)"},
     {"completes", After::Purge, "Printer selected is not valid (the CUPS server %1 no longer has the job)"},
 };
@@ -52,7 +51,8 @@ void SettleJobsOf(const QByteArray& queue, After after) {
         }
         cupsFreeJobs(count, jobs);
         if (!starting || deadline.hasExpired()) {
-            if (ended && after == After::Purge) cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), CUPS_JOBID_ALL, 1);
+            if (ended && after == After::Purge)
+                cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), CUPS_JOBID_ALL, 1);
             return;
         }
         QThread::msleep(10);
@@ -65,7 +65,8 @@ protected:
         application.Title = QStringLiteral("Vobrin");
         application.ErrorBox = [this](const QString&, const QString& text) { errors << text; };
         QFile file(PathOf(QStringLiteral("label.vbr")));
-        if (file.open(QIODevice::WriteOnly)) file.write(platform::ToWindows1252(QStringLiteral("Hyld\r\n2026")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(platform::ToWindows1252(QStringLiteral("Hyld\r\n2026")));
     }
     ~JobEnds() override { cupsSetServer(nullptr); }
 
@@ -115,7 +116,8 @@ TEST_F(JobEnds, VobrinBatchTellsWhatTheServerDidWithTheJob) {
         environment.insert(QStringLiteral("CUPS_SERVER"), proxy.Address());
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {"-p", queue, PathOf(QStringLiteral("label.vbr"))});
+        program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                      {"-p", queue, PathOf(QStringLiteral("label.vbr"))});
         ASSERT_TRUE(program.waitForFinished(60000)) << "vobrin-batch did not end within 60 s";
         EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
                   row.message[0] ? QStringLiteral("vobrin-batch: %1: %2\n")
