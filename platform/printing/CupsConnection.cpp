@@ -12,7 +12,7 @@
 namespace platform {
 
 namespace {
-constexpr double kPollSeconds = 0.25;                  // how often libcups's waits look at the deadline
+constexpr double kPollSeconds = 0.25;                   // how often libcups's waits look at the deadline
 constexpr std::chrono::milliseconds kWatchInterval{20}; // how often the watch looks at the connection
 
 std::mutex askerMutex;
@@ -30,6 +30,7 @@ const char* AskNobody(const char*, http_t*, const char*, const char*, void*) {
 void SetCupsLoginAsker(CupsLoginAsker asker) {
     const std::lock_guard lock(askerMutex);
     loginAsker = std::move(asker);
+    givenLogins.clear();
     cupsSetPasswordCB2(AskNobody, nullptr);
 }
 
@@ -130,10 +131,13 @@ const char* CupsConnection::AskLogin(const char* prompt, http_t*, const char*, c
     CupsLoginAsker asker;
     {
         const std::lock_guard lock(askerMutex);
-        if (const auto given = givenLogins.find(server); given != givenLogins.end()) {
+        // Asked again on this connection, the login given before was not accepted.
+        if (const auto given = givenLogins.find(server);
+            given != givenLogins.end() && !connection->triedGiven_) {
             login = given->second;
-            givenLogins.erase(given); // asked again, it was not accepted
+            givenLogins.erase(given);
         }
+        connection->triedGiven_ = true;
         asker = loginAsker;
     }
     if (!login && asker && !connection->declined_) {
@@ -173,12 +177,14 @@ std::optional<QString> CupsConnection::LoginRefusal() const {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
-        return QStringLiteral("Printer selected is not valid (the CUPS server %1 asks for a password, and none "
-                              "was given)")
+        return QStringLiteral(
+                   "Printer selected is not valid (the CUPS server %1 asks for a password, and none "
+                   "was given)")
             .arg(server_.Name());
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return QStringLiteral("Printer selected is not valid (the CUPS server %1 refuses access to the user %2)")
+        return QStringLiteral(
+                   "Printer selected is not valid (the CUPS server %1 refuses access to the user %2)")
             .arg(server_.Name(), QString::fromUtf8(cupsUser()));
     default:
         return std::nullopt;
@@ -187,9 +193,10 @@ std::optional<QString> CupsConnection::LoginRefusal() const {
 
 void CupsConnection::Fail() const {
     if (overflowed_)
-        throw EPrinter(QStringLiteral("Printer selected is not valid (the CUPS server %1 sent more than %2 MB)")
-                           .arg(server_.Name())
-                           .arg(kCupsReplyLimit / (1024 * 1024)));
+        throw EPrinter(
+            QStringLiteral("Printer selected is not valid (the CUPS server %1 sent more than %2 MB)")
+                .arg(server_.Name())
+                .arg(kCupsReplyLimit / (1024 * 1024)));
     if (timedOut_ || !http_) Silent(server_);
     if (const auto refusal = LoginRefusal()) throw EPrinter(*refusal);
     Broke(server_);

@@ -48,7 +48,8 @@ struct CupsLoginRequest {
 // thread that waits on the server, while the connection's deadline is held.
 using CupsLoginAsker = std::function<std::optional<CupsLogin>(const CupsLoginRequest&)>;
 // The program's asker, for every connection from then on; without one, nobody is asked and a
-// server that wants a password refuses.
+// server that wants a password refuses. The logins given before are forgotten. libcups asks
+// nobody on the calling thread from then on (never a terminal prompt).
 void SetCupsLoginAsker(CupsLoginAsker asker);
 
 class CupsConnection {
@@ -98,7 +99,8 @@ private:
     bool refused_ = false;
     std::atomic<bool> timedOut_{false};
     std::atomic<bool> overflowed_{false};
-    bool declined_ = false; // the user was asked for a login and gave none
+    bool declined_ = false;   // the user was asked for a login and gave none
+    bool triedGiven_ = false; // the login given on an earlier connection was tried
 
     // The watch: it ends every wait once the deadline has passed, unless the user is being asked.
     std::mutex mutex_;

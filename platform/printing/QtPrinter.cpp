@@ -142,6 +142,27 @@ void QtPrinter::UsePaper(const CupsPaper& paper) {
     queuePaper_ = paper;
 }
 
+void QtPrinter::AskLoginsWith(std::function<TLoginDialog*()> dialog) {
+    if (!dialog) {
+        SetCupsLoginAsker({});
+        return;
+    }
+    SetCupsLoginAsker([dialog](const CupsLoginRequest& request) -> std::optional<CupsLogin> {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return std::nullopt;
+        std::optional<CupsLogin> login;
+        const auto ask = [&] {
+            if (TLoginDialog* shown = dialog(); shown && shown->Execute(request.server, request.user))
+                login = CupsLogin{shown->User, shown->Password};
+        };
+        if (QThread::currentThread() == application->thread())
+            ask();
+        else
+            QMetaObject::invokeMethod(application, ask, Qt::BlockingQueuedConnection);
+        return login;
+    });
+}
+
 void QtPrinter::BeginDoc() {
     PagePrinter::BeginDoc();
     sinceEvents_.start();

@@ -31,20 +31,21 @@ struct Inside {
     QString output;
 };
 Inside RunInDroppingNetwork() {
-    const QString script = QStringLiteral(
-                               "ip link set lo up && "
-                               "nft add table inet vobrin && "
-                               "nft add chain inet vobrin out '{ type filter hook output priority 0; }' && "
-                               "nft add rule inet vobrin out tcp dport %1 drop && "
-                               "exec \"$0\" --gtest_filter=DroppedConnect.*")
-                               .arg(kDroppedPort);
+    const QString script =
+        QStringLiteral("ip link set lo up && "
+                       "nft add table inet vobrin && "
+                       "nft add chain inet vobrin out '{ type filter hook output priority 0; }' && "
+                       "nft add rule inet vobrin out tcp dport %1 drop && "
+                       "exec \"$0\" --gtest_filter=DroppedConnect.*")
+            .arg(kDroppedPort);
     QProcess inside;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kInside), QStringLiteral("1"));
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::MergedChannels);
-    inside.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("/bin/sh"),
-                                             QStringLiteral("-c"), script, QCoreApplication::applicationFilePath()});
+    inside.start(QStringLiteral("unshare"),
+                 {QStringLiteral("--net"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), script,
+                  QCoreApplication::applicationFilePath()});
     const bool finished = inside.waitForFinished(180000);
     return {finished, inside.exitCode(), QString::fromUtf8(inside.readAll())};
 }
@@ -57,11 +58,13 @@ TEST_F(DroppedConnect, IsAServerThatDoesNotAnswer) {
         const Inside inside = RunInDroppingNetwork();
         ASSERT_TRUE(inside.finished) << "the test in its own network did not end within 180 s";
         EXPECT_EQ(inside.code, 0) << inside.output.toStdString();
-        EXPECT_TRUE(inside.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << inside.output.toStdString();
+        EXPECT_TRUE(inside.output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << inside.output.toStdString();
         return;
     }
     const QString address = QStringLiteral("127.0.0.1:%1").arg(kDroppedPort);
-    const QString silent = QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)").arg(address);
+    const QString silent =
+        QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)").arg(address);
     const QByteArray server = address.toUtf8();
     QElapsedTimer timer;
 
@@ -102,11 +105,13 @@ TEST_F(DroppedConnect, IsAServerThatDoesNotAnswer) {
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     batch.setProcessEnvironment(environment);
     timer.restart();
-    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {QStringLiteral("-p"), QStringLiteral("kontor"), label});
+    batch.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
+                {QStringLiteral("-p"), QStringLiteral("kontor"), label});
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_LT(timer.elapsed(), kBoundMs);
     EXPECT_EQ(batch.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()), QStringLiteral("vobrin-batch: kontor: %1\n").arg(silent));
+    EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()),
+              QStringLiteral("vobrin-batch: kontor: %1\n").arg(silent));
 }
 
 } // namespace

@@ -12,11 +12,11 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -58,9 +58,9 @@ TEST(WaitSignals, EndTheWaitOnASilentServerWithinTwoSeconds) {
         form.PrintPreview1->trigger();
         const auto ended = Clock::now();
         signaller.join();
-        const auto afterSignalMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(ended - Clock::time_point(Clock::duration(signalled)))
-                .count();
+        const auto afterSignalMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       ended - Clock::time_point(Clock::duration(signalled)))
+                                       .count();
         cupsSetServer(nullptr);
         EXPECT_TRUE(connected) << "the window's question did not reach the server within 30 s";
         EXPECT_GE(afterSignalMs, 0) << "the wait ended before the signal";

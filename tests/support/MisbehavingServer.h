@@ -103,7 +103,8 @@ private:
         } else {
             // A well-formed start (IPP 2.0, successful-ok, request 1, operation attributes),
             // then one text attribute after another, each 32000 bytes long.
-            std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nConnection: close\r\n\r\n";
+            std::string reply =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nConnection: close\r\n\r\n";
             reply += std::string("\x02\x00\x00\x00\x00\x00\x00\x01\x01", 9);
             std::string attribute("\x41\x00\x01x\x7d\x00", 6); // textWithoutLanguage "x", 0x7d00 bytes
             attribute += std::string(0x7d00, 'v');
