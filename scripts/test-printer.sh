@@ -34,6 +34,11 @@
 #   ...-cancels    its device (the backend vobrin-cancel) cancels every job it is given
 #   ...-aborts     its device fails every job, and the queue's policy aborts it
 #   ...-holds      every job is held until released
+#   vobrin-test-instance, vobrin-test-window-instance
+#                         CUPS's sample PostScript printer again, for the tests of lpoptions
+#                         instances ("queue/instance") through vobrin-batch and the window
+#   vobrin-test-vanishing, vobrin-test-vanish-default
+#                         a queue the test removes, and the default the window falls back to
 # and a second server that asks for a password, reached through FOLDER/login/cups.sock: it takes
 # jobs only from a user who logs in (Basic), the user vobrin-login with the password
 # "hyld2026", known to it alone (it runs in a mount namespace of its own, where /etc/passwd and
@@ -178,6 +183,14 @@ done
 twins="table batch-table paper lpopt"
 for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
+done
+for queue in vobrin-test-instance vobrin-test-window-instance; do
+    lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+done
+for queue in vobrin-test-vanishing vobrin-test-vanish-default; do
+    lpadmin -p "$queue" -E -v file:///dev/null -m raw
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done
 for queue in vobrin-test-label vobrin-test-batch-label $(for t in $twins; do echo "vobrin-test-$t-label"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252

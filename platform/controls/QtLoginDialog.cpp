@@ -14,7 +14,8 @@ bool QtLoginDialog::Execute(const QString& server, const QString& user) {
     dialog.setWindowTitle(QStringLiteral("Log på printeren"));
     dialog.setWindowModality(Qt::ApplicationModal);
     auto* text = new QLabel(
-        QString::fromUtf8("CUPS-serveren %1 vil have brugernavn og adgangskode, før den udskriver.").arg(server));
+        QString::fromUtf8("CUPS-serveren %1 vil have brugernavn og adgangskode, før den udskriver.")
+            .arg(server));
     text->setWordWrap(true);
     auto* name = new QLineEdit(user);
     name->setAccessibleName(QStringLiteral("Brugernavn"));

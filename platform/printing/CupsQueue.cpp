@@ -178,7 +178,9 @@ Ppd AskPpd(const CupsConnection& connection, const QString& queue) {
 // a paper it has ready, its PPD's default size.
 std::optional<CupsPaper> DefaultPaper(const CupsConnection& connection, const CupsQueue& queue,
                                       ipp_t* response, const QString& ppdDefault) {
-    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.name.toUtf8().constData(), nullptr);
+    const QByteArray instance = queue.instance.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.name.toUtf8().constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
     if (connection.TimedOut()) {
         cupsFreeDests(1, dest);
         connection.Fail();
@@ -216,7 +218,9 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name) {
     return AskCupsQueue(name, connection);
 }
 
-std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection) {
+std::optional<CupsQueue> AskCupsQueue(const QString& destination, const CupsConnection& connection) {
+    const QString name = destination.section(QLatin1Char('/'), 0, 0);
+    const QString instance = destination.section(QLatin1Char('/'), 1);
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
@@ -238,6 +242,7 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection&
     CupsQueue queue;
     ipp_attribute_t* printerName = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
     queue.name = printerName ? QString::fromUtf8(ippGetString(printerName, 0, nullptr)) : name;
+    queue.instance = instance; // an instance lpoptions does not keep is the queue itself, as for lp
     if (ipp_attribute_t* database =
             ippFindAttribute(response.get(), "media-col-database", IPP_TAG_BEGIN_COLLECTION)) {
         for (int i = 0; i < ippGetCount(database); ++i)
@@ -257,14 +262,15 @@ QString AskCupsDefaultQueue() {
 QString AskCupsDefaultQueue(const CupsConnection& connection) {
     // As lp finds it: cupsGetDefault2 would pass over the lpoptions files.
     cups_dest_t* dest = cupsGetNamedDest(connection.Http(), nullptr, nullptr);
-    const QString name = dest ? QString::fromUtf8(dest->name) : QString();
+    QString name = dest ? QString::fromUtf8(dest->name) : QString();
+    if (dest && dest->instance) name += QLatin1Char('/') + QString::fromUtf8(dest->instance);
     cupsFreeDests(dest ? 1 : 0, dest);
     // No default queue is an answer; no answer is not.
     if (connection.TimedOut() || (name.isEmpty() && connection.Lost())) connection.Fail();
     return name;
 }
 
-CupsProbe ProbeCupsServer(const CupsServer& server) {
+CupsProbe ProbeCupsServer(const CupsServer& server, const QString& chosen) {
     const CupsConnection connection(server, std::nothrow);
     if (connection.Refused()) return {CupsProbe::Reach::Absent, {}, {}};
     try {
@@ -272,6 +278,7 @@ CupsProbe ProbeCupsServer(const CupsServer& server) {
         CupsProbe probe{CupsProbe::Reach::Answering, {}, {}};
         if (const QString name = AskCupsDefaultQueue(connection); !name.isEmpty())
             probe.defaultQueue = AskCupsQueue(name, connection);
+        if (!chosen.isEmpty()) probe.chosenGone = !AskCupsQueue(chosen, connection);
         return probe;
     } catch (const EPrinter& failure) {
         return {CupsProbe::Reach::Failing, failure.Message(), {}};

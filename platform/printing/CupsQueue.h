@@ -39,6 +39,7 @@ struct PpdPageSize {
 
 struct CupsQueue {
     QString name;
+    QString instance; // the lpoptions instance asked for ("queue/instance"), whose options apply
     // The paper a job prints on unless another is named: the media kept for the queue in the
     // user's lpoptions, else the queue's default (media-col-default, media-default, media-ready,
     // the PPD's default size), always one the queue offers. Nothing when the queue tells none.
@@ -58,12 +59,15 @@ struct CupsQueue {
 // The server the program prints through, as the user would name it: a socket's path, or host:port.
 QString CupsServerName();
 
-// The queue `name` on the server; nothing when the server has no such queue.
+// The queue `name` on the server, or an instance of it kept with lpoptions ("queue/instance", as lp
+// takes it: the instance's media is the default paper, and an instance lpoptions does not keep is
+// the queue as it is); nothing when the server has no such queue.
 std::optional<CupsQueue> AskCupsQueue(const QString& name);
 std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection);
 
 // The user's default queue as lp and lpstat -d take it: LPDEST or PRINTER, the user's
-// ~/.cups/lpoptions, the system's lpoptions, then the server's default; empty when there is none.
+// ~/.cups/lpoptions, the system's lpoptions, then the server's default ("queue/instance" for an
+// instance); empty when there is none.
 QString AskCupsDefaultQueue();
 QString AskCupsDefaultQueue(const CupsConnection& connection);
 
@@ -75,10 +79,11 @@ struct CupsProbe {
     Reach reach = Reach::Absent;
     QString failure;
     std::optional<CupsQueue> defaultQueue;
+    bool chosenGone = false; // the queue named `chosen` is no longer on the server
 };
-// Asks `server`, over one connection within kCupsWait, for the user's default queue. Safe on
-// any thread.
-CupsProbe ProbeCupsServer(const CupsServer& server);
+// Asks `server`, over one connection within kCupsWait, for the user's default queue and, when
+// one is named, whether the queue `chosen` is still there. Safe on any thread.
+CupsProbe ProbeCupsServer(const CupsServer& server, const QString& chosen = {});
 
 // A paper by its PWG or standard PPD name, the case aside (A4, letter, iso_a5_148x210mm,
 // na_legal_8.5x14in...), without asking any server; its size only.

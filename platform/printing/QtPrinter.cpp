@@ -82,8 +82,13 @@ template <class Work> auto WhileRepainting(Work work) -> decltype(work()) {
 
 CupsProbe QtPrinter::Reach() {
     const CupsServer server = CupsServer::Current();
-    CupsProbe probe = WhileRepainting([server] { return ProbeCupsServer(server); });
-    if (probe.reach == CupsProbe::Reach::Answering && !settled_ && probe.defaultQueue) {
+    // The queue chosen before, which may have been removed since.
+    const QString chosen =
+        settled_ && printer_.outputFormat() == QPrinter::NativeFormat ? printer_.printerName() : QString();
+    CupsProbe probe = WhileRepainting([server, chosen] { return ProbeCupsServer(server, chosen); });
+    // The first time, the user's default queue; a queue gone since, the default queue again, not
+    // whichever queue Qt would list first.
+    if (probe.reach == CupsProbe::Reach::Answering && (!settled_ || probe.chosenGone) && probe.defaultQueue) {
         try {
             ChooseQueue(*probe.defaultQueue);
         } catch (const EPrinter&) {
@@ -101,7 +106,7 @@ void QtPrinter::CheckPrintable() const {
     } else {
         // Given an unknown name, Qt would quietly print on another queue.
         const CupsServer server = CupsServer::Current();
-        const QString name = QueueName(printer_.printerName());
+        const QString name = printer_.printerName();
         if (!WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); }))
             PrinterNotValid();
     }
@@ -114,10 +119,12 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
         if (!chosen) PrinterNotValid();
     }
     // Named straight away: from a PDF file Qt would first go to a queue of its own choosing and keep
-    // that queue's printable area.
-    if (printer_.printerName() != queue.name) printer_.setPrinterName(queue.name);
+    // that queue's printable area. Qt names an instance as lp does, "queue/instance".
+    const QString name =
+        queue.instance.isEmpty() ? queue.name : queue.name + QLatin1Char('/') + queue.instance;
+    if (printer_.printerName() != name) printer_.setPrinterName(name);
     if (printer_.outputFormat() != QPrinter::NativeFormat) printer_.setOutputFormat(QPrinter::NativeFormat);
-    if (printer_.printerName() != queue.name) PrinterNotValid();
+    if (printer_.printerName() != name) PrinterNotValid();
     if (chosen) UsePaper(*chosen);
     settled_ = true;
 }
@@ -126,7 +133,7 @@ void QtPrinter::TakeDialogChoice() {
     settled_ = true;
     if (printer_.outputFormat() != QPrinter::NativeFormat) return;
     const CupsServer server = CupsServer::Current();
-    const QString name = QueueName(printer_.printerName());
+    const QString name = printer_.printerName(); // with its instance, whose paper is the default
     const auto queue = WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); });
     if (!queue) PrinterNotValid();
     // The dialog's paper, named as the queue lists it. Qt's dialog starts on the paper the printer

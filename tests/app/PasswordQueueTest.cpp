@@ -20,14 +20,17 @@
 
 namespace {
 
-const QString kServer = QFileInfo(QStringLiteral(VOBRIN_TEST_CUPS_SERVER)).path() + QStringLiteral("/login/cups.sock");
+const QString kServer =
+    QFileInfo(QStringLiteral(VOBRIN_TEST_CUPS_SERVER)).path() + QStringLiteral("/login/cups.sock");
 const QString kUser = QStringLiteral("vobrin-login");
 const QString kPassword = QStringLiteral("hyld2026");
 const QString kAsksMessage =
-    QStringLiteral("Printer selected is not valid (the CUPS server %1 asks for a password, and none was given)")
+    QStringLiteral(
+        "Printer selected is not valid (the CUPS server %1 asks for a password, and none was given)")
         .arg(kServer);
 const QString kRefusesMessage =
-    QStringLiteral("Printer selected is not valid (the CUPS server %1 refuses access to the user vobrin-login)")
+    QStringLiteral(
+        "Printer selected is not valid (the CUPS server %1 refuses access to the user vobrin-login)")
         .arg(kServer);
 
 // The jobs on a queue of the password server, as lpstat lists them.
@@ -58,7 +61,8 @@ protected:
         application.Title = QStringLiteral("Vobrin");
         application.ErrorBox = [this](const QString&, const QString& text) { errors << text; };
         QFile file(PathOf(QStringLiteral("label.vbr")));
-        if (file.open(QIODevice::WriteOnly)) file.write(platform::ToWindows1252(QStringLiteral("Hyld\r\n2026")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(platform::ToWindows1252(QStringLiteral("Hyld\r\n2026")));
     }
     ~PasswordQueues() override {
         cupsSetServer(nullptr);
@@ -75,19 +79,39 @@ TEST_F(PasswordQueues, TheWindowAsksInItsOwnDialog) {
         Answers answers;
         int prints;
         QStringList errors;
-        int asked;     // times the dialog was shown
-        int jobs;      // held on the queue afterwards
+        int asked; // times the dialog was shown
+        int jobs;  // held on the queue afterwards
     } rows[] = {
         {"Cancel", "vobrin-login-window", {std::nullopt}, 1, {kAsksMessage}, 1, 0},
-        {"the login, then a second print", "vobrin-login-window", {ScriptedLoginDialog::Answer{kUser, kPassword}}, 2,
-         {}, 1, 2},
-        {"a wrong password, asked again, then Cancel", "vobrin-login-window",
-         {ScriptedLoginDialog::Answer{kUser, QStringLiteral("forkert")}, std::nullopt}, 1, {kAsksMessage}, 2, 0},
-        {"a wrong password, then the login", "vobrin-login-window",
-         {ScriptedLoginDialog::Answer{kUser, QStringLiteral("forkert")}, ScriptedLoginDialog::Answer{kUser, kPassword}},
-         1, {}, 2, 1},
-        {"a queue that refuses the user", "vobrin-login-forbidden", {ScriptedLoginDialog::Answer{kUser, kPassword}}, 1,
-         {kRefusesMessage}, 1, 0},
+        {"the login, then a second print",
+         "vobrin-login-window",
+         {ScriptedLoginDialog::Answer{kUser, kPassword}},
+         2,
+         {},
+         1,
+         2},
+        {"a wrong password, asked again, then Cancel",
+         "vobrin-login-window",
+         {ScriptedLoginDialog::Answer{kUser, QStringLiteral("forkert")}, std::nullopt},
+         1,
+         {kAsksMessage},
+         2,
+         0},
+        {"a wrong password, then the login",
+         "vobrin-login-window",
+         {ScriptedLoginDialog::Answer{kUser, QStringLiteral("forkert")},
+          ScriptedLoginDialog::Answer{kUser, kPassword}},
+         1,
+         {},
+         2,
+         1},
+        {"a queue that refuses the user",
+         "vobrin-login-forbidden",
+         {ScriptedLoginDialog::Answer{kUser, kPassword}},
+         1,
+         {kRefusesMessage},
+         1,
+         0},
     };
     const QByteArray server = kServer.toUtf8();
     for (const auto& row : rows) {
@@ -153,12 +177,14 @@ TEST_F(PasswordQueues, VobrinBatchAsksOnItsTerminalAsLpDoes) {
         program.setProcessChannelMode(QProcess::MergedChannels);
         const QString command = QStringLiteral("'%1' -p %2 '%3'").arg(batch, queue, label);
         if (row.terminal) {
-            program.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+            program.start(QStringLiteral("script"),
+                          {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
             // The password is typed once the prompt is on the terminal.
             const QString prompt = QStringLiteral("Password for %1 on localhost? ").arg(kUser);
             QByteArray shown;
             const QDeadlineTimer deadline(30000);
-            while (!shown.contains(prompt.toUtf8()) && !deadline.hasExpired() && program.state() != QProcess::NotRunning)
+            while (!shown.contains(prompt.toUtf8()) && !deadline.hasExpired() &&
+                   program.state() != QProcess::NotRunning)
                 if (program.waitForReadyRead(100)) shown += program.readAll();
             ASSERT_TRUE(shown.contains(prompt.toUtf8())) << "no prompt within 30 s: " << shown.toStdString();
             program.write((kPassword + QLatin1Char('\n')).toUtf8());
@@ -168,8 +194,8 @@ TEST_F(PasswordQueues, VobrinBatchAsksOnItsTerminalAsLpDoes) {
             EXPECT_FALSE(said.contains(kPassword)) << "the password was echoed";
         } else {
             program.setStandardInputFile(QProcess::nullDevice());
-            program.start(QStringLiteral("setsid"), {QStringLiteral("-w"), QStringLiteral("/bin/sh"),
-                                                     QStringLiteral("-c"), command});
+            program.start(QStringLiteral("setsid"),
+                          {QStringLiteral("-w"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), command});
             ASSERT_TRUE(program.waitForFinished(60000));
             EXPECT_EQ(QString::fromUtf8(program.readAll()), row.said);
         }
