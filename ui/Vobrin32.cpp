@@ -110,8 +110,10 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     Button6->setFocus();
 }
 
+// The printer may already be gone (the program's printer outlives no window of its own): the
+// login asker, which shows this window's dialog, is taken away directly.
 TForm1::~TForm1() {
-    printer_.AskLoginsWith({});
+    platform::SetCupsLoginAsker({});
 }
 
 template <class Source, class Signal>

@@ -24,7 +24,8 @@ protected:
     QueueChoice() {
         application.ErrorBox = [this](const QString&, const QString& text) { errors << text; };
         QFile file(label);
-        if (file.open(QIODevice::WriteOnly)) file.write(platform::ToWindows1252(QStringLiteral("Hyld\r\n2026")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(platform::ToWindows1252(QStringLiteral("Hyld\r\n2026")));
     }
     ~QueueChoice() override { qunsetenv("PRINTER"); }
 
@@ -109,9 +110,9 @@ TEST_F(QueueChoice, AQueueRemovedAfterItWasChosenGivesWayToTheDefault) {
     const QString gone = QStringLiteral("vobrin-test-vanishing");
     const QString fallback = QStringLiteral("vobrin-test-vanish-default");
     // The queue is made anew: the test removes it.
-    QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-p"), gone, QStringLiteral("-E"), QStringLiteral("-v"),
-                                                  QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
-                                                  QStringLiteral("raw")});
+    QProcess::execute(QStringLiteral("lpadmin"),
+                      {QStringLiteral("-p"), gone, QStringLiteral("-E"), QStringLiteral("-v"),
+                       QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("raw")});
     QProcess::execute(QStringLiteral("cupsdisable"), {gone});
     CancelJobsOn(fallback);
     qputenv("PRINTER", fallback.toUtf8());
