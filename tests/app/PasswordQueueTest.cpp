@@ -79,8 +79,9 @@ TEST_F(PasswordQueues, TheWindowAsksInItsOwnDialog) {
         Answers answers;
         int prints;
         QStringList errors;
-        int asked; // times the dialog was shown
-        int jobs;  // held on the queue afterwards
+        int asked;        // times the dialog was shown
+        int jobs;         // held on the queue afterwards
+        int typingMs = 0; // how long the user takes: the connection's deadline is held meanwhile
     } rows[] = {
         {"Cancel", "vobrin-login-window", {std::nullopt}, 1, {kAsksMessage}, 1, 0},
         {"the login, then a second print",
@@ -105,6 +106,14 @@ TEST_F(PasswordQueues, TheWindowAsksInItsOwnDialog) {
          {},
          2,
          1},
+        {"the login, typed in longer than the server's bound",
+         "vobrin-login-window",
+         {ScriptedLoginDialog::Answer{kUser, kPassword}},
+         1,
+         {},
+         1,
+         1,
+         static_cast<int>(std::chrono::milliseconds(platform::kCupsWait).count()) + 1000},
         {"a queue that refuses the user",
          "vobrin-login-forbidden",
          {ScriptedLoginDialog::Answer{kUser, kPassword}},
@@ -127,6 +136,7 @@ TEST_F(PasswordQueues, TheWindowAsksInItsOwnDialog) {
         form.PrintDialog1 = std::make_unique<ScriptedPrintDialog>(true);
         auto dialog = std::make_unique<ScriptedLoginDialog>(row.answers);
         ScriptedLoginDialog& login = *dialog;
+        login.typingMs = row.typingMs;
         form.LoginDialog1 = std::move(dialog);
         form.show();
         errors.clear();

@@ -22,6 +22,7 @@ public:
         asked << server;
         offeredUsers << user;
         onWindowThread = onWindowThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (typingMs > 0) QThread::msleep(static_cast<unsigned long>(typingMs));
         if (answers_.empty() || !answers_.front()) {
             if (!answers_.empty()) answers_.pop_front();
             return false;
@@ -34,6 +35,7 @@ public:
     QStringList asked;        // the server named, each time
     QStringList offeredUsers; // the user name offered, each time
     bool onWindowThread = true;
+    int typingMs = 0; // how long the user takes to answer
 
 private:
     std::deque<std::optional<Answer>> answers_;
