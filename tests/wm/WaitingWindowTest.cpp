@@ -40,10 +40,10 @@ TEST(WaitingWindow, EndsOnASignalWithinTwoSecondsAndRemovesItsRunFolder) {
         window.setProcessEnvironment(environment);
         window.start(QStringLiteral(VOBRIN_EXECUTABLE), {});
         ASSERT_TRUE(window.waitForStarted(30000));
-        const QString id = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--pid"),
-                                QString::number(window.processId()), QStringLiteral("--name"),
-                                QStringLiteral("^Vobrin")},
-                               30000)
+        const QString id = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                    QStringLiteral("--pid"), QString::number(window.processId()),
+                                    QStringLiteral("--name"), QStringLiteral("^Vobrin")},
+                                   30000)
                                .section(QLatin1Char('\n'), 0, 0);
         ASSERT_FALSE(id.isEmpty()) << "the window was not shown within 30 s";
         // Typed until the print has asked the server (the first keys may come before the window
