@@ -1,6 +1,7 @@
 #include "BatchPrint.h"
 
 #include "QtStart.h"
+#include "TerminalLogin.h"
 
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
@@ -409,6 +410,8 @@ int Print(const Options& options, QTextStream& errors) {
             }
         }
         int exitCode = 1;
+        // A server that asks for a password is answered as lp answers it, on the terminal.
+        platform::SetCupsLoginAsker(TerminalLoginAsker());
         const std::optional<Destination> destination = DestinationOf(options, errors, exitCode);
         if (!destination) return exitCode;
         BatchRun run(options, *destination, errors);

@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 int pipeEnds[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void Notify(int) {
     const int saved = errno;

@@ -1,6 +1,7 @@
 #pragma once
-// SIGTERM and SIGHUP (a logout, a shutdown, a closed terminal) end the window as "Exit" does:
-// every event loop ends, the run's temporary folder goes, and the program ends with 0. The
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (a logout, a shutdown, a closed terminal, Ctrl+C, Ctrl+\)
+// end the window as "Exit" does: every event loop ends, also while the window waits on CUPS, the
+// run's temporary folder goes, and the program ends with 0. The
 // signal handler only writes a byte into a pipe; the event loop reads it and does the rest.
 
 #include <QObject>

@@ -48,6 +48,17 @@
 #                        with a printable height of 10.0 in
 # each again as vobrin-test-{table,batch-table,paper,lpopt,window}-NAME, one for each test
 # that reads back jobs.
+#   vobrin-test-instance, vobrin-test-window-instance
+#                         CUPS's sample PostScript printer again, for the tests of lpoptions
+#                         instances ("queue/instance") through vobrin-batch and the window
+#   vobrin-test-vanishing, vobrin-test-vanish-default
+#                         a queue the test removes, and the default the window falls back to
+# and a second server that asks for a password, reached through FOLDER/login/cups.sock: it takes
+# jobs only from a user who logs in (Basic), the user vobrin-login with the password
+# "hyld2026", known to it alone (it runs in a mount namespace of its own, where /etc/passwd and
+# /etc/shadow are copies with that user added), and its queues keep their jobs:
+#   vobrin-login-window, vobrin-login-batch   any user who logs in may print
+#   vobrin-login-forbidden                     nobody may print
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 action=${1:-}
@@ -62,7 +73,7 @@ export CUPS_SERVER=$socket
 # The scheduler and the peers are asked to end all at once, given 5 s in all, then killed.
 stop() {
     local pids=() pidfile
-    for pidfile in "$folder/cupsd.pid" "$folder"/peers/*.pid; do
+    for pidfile in "$folder/cupsd.pid" "$folder/login/cupsd.pid" "$folder"/peers/*.pid; do
         [ -f "$pidfile" ] && pids+=("$(cat "$pidfile")")
     done
     if ((${#pids[@]})); then
@@ -190,6 +201,14 @@ twins="table batch-table paper lpopt sizes window"
 for queue in vobrin-test-letter vobrin-test-batch-letter $(for t in $twins; do echo "vobrin-test-$t-letter"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
 done
+for queue in vobrin-test-instance vobrin-test-window-instance; do
+    lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/generic.ppd" -o PageSize=Letter
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+done
+for queue in vobrin-test-vanishing vobrin-test-vanish-default; do
+    lpadmin -p "$queue" -E -v file:///dev/null -m raw
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+done
 for queue in vobrin-test-label vobrin-test-batch-label $(for t in $twins; do echo "vobrin-test-$t-label"; done); do
     lpadmin -p "$queue" -E -v ipp://localhost/printers/nowhere -P "$folder/ppd-src/dymo.ppd" -o PageSize=w81h252
 done
@@ -264,3 +283,56 @@ for queue in vobrin-test-held vobrin-test-batch vobrin-test-silent vobrin-test-f
     $(for t in $twins; do echo "vobrin-test-$t-letter vobrin-test-$t-label"; done) "${realQueues[@]}"; do
     /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
 done
+
+# The server that asks for a password: the same programs, folders of its own.
+login=$folder/login
+mkdir -p "$login"/{spool/temp,cache,state,log,ppd}
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R lp:lp "$login/spool" "$login/cache" "$login/log"
+    chgrp lp "$login/spool"
+fi
+chmod 0755 "$login"
+chmod 0710 "$login/spool"
+sed -e "s#^\(ServerRoot\|StateDir\|CacheDir\|RequestRoot\|TempDir\|AccessLog\|ErrorLog\|PageLog\|Printcap\) $folder#\1 $login#" \
+    "$folder/cups-files.conf" >"$login/cups-files.conf"
+# Who asks is proven by a login only, not by the socket's peer.
+echo "PeerCred Off" >>"$login/cups-files.conf"
+cat >"$login/cupsd.conf" <<EOF
+Listen $login/cups.sock
+Browsing Off
+DefaultShared No
+LogLevel warn
+MaxLogSize 0
+DefaultAuthType Basic
+<Policy default>
+  <Limit Create-Job Print-Job Print-URI Validate-Job Send-Document Cancel-Job>
+    AuthType Basic
+    Require valid-user
+    Order Allow,Deny
+    Allow all
+  </Limit>
+  <Limit All>
+    Order Allow,Deny
+    Allow all
+  </Limit>
+</Policy>
+EOF
+cp /etc/passwd "$login/passwd"
+cp /etc/shadow "$login/shadow"
+chmod 0640 "$login/shadow"
+echo "vobrin-login:x:4711:4711:Vobrin test login:/nonexistent:/usr/sbin/nologin" >>"$login/passwd"
+echo "vobrin-login:$(openssl passwd -6 hyld2026):19000:0:99999:7:::" >>"$login/shadow"
+# shellcheck disable=SC2016
+setsid unshare --mount --propagation private /bin/sh -c \
+    'mount --bind "$0/passwd" /etc/passwd && mount --bind "$0/shadow" /etc/shadow &&
+     exec /usr/sbin/cupsd -f -c "$0/cupsd.conf" -s "$0/cups-files.conf"' \
+    "$login" </dev/null >"$login/log/cupsd.out" 2>&1 &
+echo $! >"$login/cupsd.pid"
+export CUPS_SERVER=$login/cups.sock
+for _ in $(seq 100); do running && break; sleep 0.1; done
+running || { echo "test-printer: the password server did not start; see $login/log/error_log" >&2; exit 1; }
+for queue in vobrin-login-window vobrin-login-batch vobrin-login-forbidden; do
+    lpadmin -p "$queue" -E -v file:///dev/null -m raw
+    /usr/sbin/cupsdisable -r "Vobrin test queue keeps its jobs" "$queue"
+done
+lpadmin -p vobrin-login-forbidden -u allow:nobody

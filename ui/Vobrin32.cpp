@@ -12,6 +12,7 @@
 #include "platform/controls/FocusRing.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/PreviewDialog.h"
+#include "platform/controls/QtLoginDialog.h"
 #include "platform/controls/QtPrintDialog.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/PreviewPrinter.h"
@@ -111,7 +112,11 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     Button6->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The printer may already be gone (the program's printer outlives no window of its own): the
+// login asker, which shows this window's dialog, is taken away directly.
+TForm1::~TForm1() {
+    platform::SetCupsLoginAsker({});
+}
 
 template <class Source, class Signal>
 void TForm1::Wire(Source* source, Signal signal, void (TForm1::*handler)(QObject*)) {
@@ -219,6 +224,8 @@ void TForm1::CreateControls(QWidget* surface) {
 
     PrintDialog1 = std::make_unique<platform::QtPrintDialog>(printer_, this);
     PreviewDialog1 = std::make_unique<platform::QtPreviewDialog>(this);
+    LoginDialog1 = std::make_unique<platform::QtLoginDialog>(this);
+    printer_.AskLoginsWith([this] { return LoginDialog1.get(); });
 }
 
 void TForm1::CreateFileDialogs() {

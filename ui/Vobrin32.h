@@ -22,6 +22,7 @@
 namespace platform {
 class QtPrinter;
 class TFileDialog;
+class TLoginDialog;
 class TPreviewDialog;
 class TPrintDialog;
 } // namespace platform
@@ -71,6 +72,8 @@ public:
     // Added to the design: "&Vis udskrift" shows the sheet as "&Udskriv" would print it.
     QAction* PrintPreview1;
     std::unique_ptr<platform::TPreviewDialog> PreviewDialog1;
+    // Added: asks for the login a print server wants, for every wait of the window on CUPS.
+    std::unique_ptr<platform::TLoginDialog> LoginDialog1;
     // The "Indstillinger" menu's face and size items, made from label/'s tables in their order;
     // Areal1, Times1, N10pkt1, N12pkt1 and N3pkt1 are the design's names for some of them.
     QList<QAction*> FaceMenuItems;

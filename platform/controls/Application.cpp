@@ -32,6 +32,12 @@ TApplication& TApplication::Instance() {
 
 void TApplication::HandleException(std::exception_ptr failure) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
     ShowException(Describe(failure).message);
 }
 

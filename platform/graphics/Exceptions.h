@@ -61,5 +61,7 @@ using EFCreateError = NamedError<"EFCreateError">;
 using EWriteError = NamedError<"EWriteError">;
 using EReadError = NamedError<"EReadError">;
 using EInvalidOperation = NamedError<"EInvalidOperation">;
+// Leaves a command without a word: the run is ending.
+using EAbort = NamedError<"EAbort">;
 
 } // namespace platform

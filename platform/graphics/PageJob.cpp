@@ -24,7 +24,8 @@ void PageJob::Begin(QPaintDevice& measuring, const QPageLayout& layout, int reso
                     std::function<void()> idle) {
     CheckNotOpen();
     font_.SetPixelsPerInch(resolution);
-    const QRect paper = layout.fullRectPixels(resolution).translated(-layout.paintRectPixels(resolution).topLeft());
+    const QRect paper =
+        layout.fullRectPixels(resolution).translated(-layout.paintRectPixels(resolution).topLeft());
     canvas_ = std::make_unique<PageCanvas>(measuring, font_, paper, std::move(idle));
 }
 

@@ -11,88 +11,12 @@
 namespace platform {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr double kPollSeconds = 0.25; // how often a wait looks at its deadline
 
 struct IppDelete {
     void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
-
 } // namespace
-
-CupsServer CupsServer::Current() {
-    return {QByteArray(cupsServer()), ippPort()};
-}
-
-QString CupsServer::Name() const {
-    if (host.startsWith('/')) return QString::fromUtf8(host);
-    return QStringLiteral("%1:%2").arg(QString::fromUtf8(host)).arg(port);
-}
-
-CupsConnection::CupsConnection() : CupsConnection(CupsServer::Current()) {}
-
-CupsConnection::CupsConnection(const CupsServer& server, Clock::duration wait) : server_(server) {
-    Connect(wait);
-    if (!http_) Silent(server_);
-}
-
-CupsConnection::CupsConnection(const CupsServer& server, std::nothrow_t) : server_(server) {
-    Connect(kCupsWait);
-}
-
-void CupsConnection::Connect(Clock::duration wait) {
-    const Clock::time_point start = Clock::now();
-    deadline_ = start + wait;
-    const auto msec = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-    http_ = httpConnect2(server_.host.constData(), server_.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         static_cast<int>(msec), nullptr);
-    if (!http_) {
-        // Turned away before the time ran out: nobody listens there.
-        refused_ = Clock::now() < deadline_ - std::chrono::milliseconds(100);
-        return;
-    }
-    httpSetTimeout(http_, kPollSeconds, &CupsConnection::StillWaiting, this);
-}
-
-CupsConnection::~CupsConnection() {
-    if (http_) httpClose(http_);
-}
-
-int CupsConnection::StillWaiting(http_t*, void* self) {
-    auto* connection = static_cast<CupsConnection*>(self);
-    if (Clock::now() < connection->deadline_) return 1;
-    connection->timedOut_ = true;
-    return 0;
-}
-
-bool CupsConnection::Lost() const {
-    // libcups tells a request that never got its answer by these two, with the system's words
-    // for the fault; a server that answers says what it refused with its own codes.
-    const ipp_status_t status = cupsLastError();
-    return timedOut_ || !http_ || httpError(http_) != 0 || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
-           status == IPP_STATUS_ERROR_INTERNAL;
-}
-
-void CupsConnection::Fail() const {
-    if (timedOut_ || !http_) Silent(server_);
-    Broke(server_);
-}
-
-void CupsConnection::Silent() {
-    Silent(CupsServer::Current());
-}
-
-void CupsConnection::Silent(const CupsServer& server) {
-    throw EPrinter(QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)")
-                       .arg(server.Name()));
-}
-
-void CupsConnection::Broke(const CupsServer& server) {
-    throw EPrinter(
-        QStringLiteral("Printer selected is not valid (the connection to the CUPS server %1 broke)")
-            .arg(server.Name()));
-}
 
 QString CupsServerName() {
     return CupsServer::Current().Name();
@@ -107,7 +31,7 @@ QByteArray AskPpd(const CupsConnection& connection, const QString& queue) {
     const http_status_t status = cupsGetFd(connection.Http(), resource.constData(), fd);
     if (connection.TimedOut()) {
         ::close(fd);
-        CupsConnection::Silent();
+        connection.Fail();
     }
     QFile file;
     QByteArray text;
@@ -118,13 +42,15 @@ QByteArray AskPpd(const CupsConnection& connection, const QString& queue) {
     return text;
 }
 
-// The options lp sends with every job on the queue, as lp gathers them: those kept for it in
-// lpoptions (the user's over the system's) and the queue's own defaults.
-CupsOptions AskKeptOptions(const CupsConnection& connection, const QString& queue) {
-    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.toUtf8().constData(), nullptr);
+// The options lp sends with every job on the queue, as lp gathers them: those kept for it (or
+// for its instance) in lpoptions (the user's over the system's) and the queue's own defaults.
+CupsOptions AskKeptOptions(const CupsConnection& connection, const CupsQueue& queue) {
+    const QByteArray instance = queue.instance.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(connection.Http(), queue.name.toUtf8().constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
     if (connection.TimedOut()) {
         cupsFreeDests(1, dest);
-        CupsConnection::Silent();
+        connection.Fail();
     }
     CupsOptions kept;
     for (int i = 0; dest && i < dest->num_options; ++i)
@@ -139,7 +65,9 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name) {
     return AskCupsQueue(name, connection);
 }
 
-std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection) {
+std::optional<CupsQueue> AskCupsQueue(const QString& destination, const CupsConnection& connection) {
+    const QString name = destination.section(QLatin1Char('/'), 0, 0);
+    const QString instance = destination.section(QLatin1Char('/'), 1);
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
@@ -153,13 +81,16 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection&
     if (!response || connection.TimedOut()) connection.Fail();
     const ipp_status_t status = ippGetStatusCode(response.get());
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (const auto refusal = connection.LoginRefusal()) throw EPrinter(*refusal);
         throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    }
 
     CupsQueue queue;
     ipp_attribute_t* printerName = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
     queue.name = printerName ? QString::fromUtf8(ippGetString(printerName, 0, nullptr)) : name;
-    queue.keptOptions = AskKeptOptions(connection, queue.name);
+    queue.instance = instance; // an instance lpoptions does not keep is the queue itself, as for lp
+    queue.keptOptions = AskKeptOptions(connection, queue);
     DescribePapers(queue, response.get(), AskPpd(connection, queue.name));
     return queue;
 }
@@ -172,14 +103,15 @@ QString AskCupsDefaultQueue() {
 QString AskCupsDefaultQueue(const CupsConnection& connection) {
     // As lp finds it: cupsGetDefault2 would pass over the lpoptions files.
     cups_dest_t* dest = cupsGetNamedDest(connection.Http(), nullptr, nullptr);
-    const QString name = dest ? QString::fromUtf8(dest->name) : QString();
+    QString name = dest ? QString::fromUtf8(dest->name) : QString();
+    if (dest && dest->instance) name += QLatin1Char('/') + QString::fromUtf8(dest->instance);
     cupsFreeDests(dest ? 1 : 0, dest);
     // No default queue is an answer; no answer is not.
     if (connection.TimedOut() || (name.isEmpty() && connection.Lost())) connection.Fail();
     return name;
 }
 
-CupsProbe ProbeCupsServer(const CupsServer& server) {
+CupsProbe ProbeCupsServer(const CupsServer& server, const QString& chosen) {
     const CupsConnection connection(server, std::nothrow);
     if (connection.Refused()) return {CupsProbe::Reach::Absent, {}, {}};
     try {
@@ -187,6 +119,7 @@ CupsProbe ProbeCupsServer(const CupsServer& server) {
         CupsProbe probe{CupsProbe::Reach::Answering, {}, {}};
         if (const QString name = AskCupsDefaultQueue(connection); !name.isEmpty())
             probe.defaultQueue = AskCupsQueue(name, connection);
+        if (!chosen.isEmpty()) probe.chosenGone = !AskCupsQueue(chosen, connection);
         return probe;
     } catch (const EPrinter& failure) {
         return {CupsProbe::Reach::Failing, failure.Message(), {}};
@@ -197,6 +130,8 @@ namespace {
 // A step of the job failed: the connection's fault (also when the server's last word was no
 // refusal), or the server's own refusal in its words.
 [[noreturn]] void StepFailed(const CupsConnection& connection) {
+    if (const auto refusal = connection.LoginRefusal(); refusal && !connection.TimedOut())
+        throw EPrinter(*refusal);
     if (connection.Lost() || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) connection.Fail();
     throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
 }

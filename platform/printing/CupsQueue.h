@@ -1,86 +1,33 @@
 #pragma once
 // What the program asks the CUPS server about a queue: whether it exists, its papers and the
-// options kept for it (QueuePapers.h reads the answers). Every question of one call
-// goes over one connection that waits at most kCupsWait in all; a server that does not answer
-// in time fails with "Printer selected is not valid", naming the server.
+// options kept for it (QueuePapers.h reads the answers). Every question of one call goes over one
+// connection that waits at most kCupsWait in all (CupsConnection.h); a server that does not
+// answer in time fails with "Printer selected is not valid", naming the server.
 
+#include "platform/printing/CupsConnection.h"
 #include "platform/printing/QueuePapers.h"
 
 #include <QByteArray>
 #include <QString>
-#include <chrono>
-#include <new>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
 
-typedef struct _http_s http_t;
-
 namespace platform {
-
-inline constexpr std::chrono::seconds kCupsWait{10};
-
-// The server the program prints through, as this thread's libcups names it. libcups keeps its
-// server per thread: a question asked on a worker thread is handed the window thread's server.
-struct CupsServer {
-    QByteArray host; // a socket's path, or a host name
-    int port = 0;
-    static CupsServer Current();
-    // As the user would name it: a socket's path, or host:port.
-    QString Name() const;
-};
-
-// One connection to the server the program prints through, for the questions and jobs of one
-// command: it waits at most kCupsWait in all, connecting included.
-class CupsConnection {
-public:
-    // Fails as Silent() when the server cannot be reached in time.
-    CupsConnection();
-    explicit CupsConnection(const CupsServer& server, std::chrono::steady_clock::duration wait = kCupsWait);
-    // Does not fail: Connected() tells whether the server took the connection, Refused() whether it
-    // turned it away at once (no server there), rather than letting the time run out.
-    CupsConnection(const CupsServer& server, std::nothrow_t);
-    ~CupsConnection();
-    CupsConnection(const CupsConnection&) = delete;
-    CupsConnection& operator=(const CupsConnection&) = delete;
-
-    http_t* Http() const { return http_; }
-    bool Connected() const { return http_ != nullptr; }
-    bool Refused() const { return refused_; }
-    // True once a wait on this connection has run past the time allowed.
-    bool TimedOut() const { return timedOut_; }
-    // True when the last request on this connection failed on the way (no answer, or the
-    // connection broke), rather than being answered with an error by the server.
-    bool Lost() const;
-    // Fails with what became of the connection: "... does not answer" after the time ran out,
-    // "... broke" otherwise.
-    [[noreturn]] void Fail() const;
-    // "Printer selected is not valid", naming the server that does not answer.
-    [[noreturn]] static void Silent();
-    [[noreturn]] static void Silent(const CupsServer& server);
-    // "Printer selected is not valid", naming the server whose connection broke.
-    [[noreturn]] static void Broke(const CupsServer& server);
-
-private:
-    void Connect(std::chrono::steady_clock::duration wait);
-    static int StillWaiting(http_t* http, void* self);
-
-    CupsServer server_;
-    std::chrono::steady_clock::time_point deadline_;
-    http_t* http_ = nullptr;
-    bool refused_ = false;
-    bool timedOut_ = false;
-};
 
 // The server the program prints through, as the user would name it: a socket's path, or host:port.
 QString CupsServerName();
 
-// The queue `name` on the server; nothing when the server has no such queue.
+// The queue `name` on the server, or an instance of it kept with lpoptions ("queue/instance", as lp
+// takes it: the instance's media is the default paper, and an instance lpoptions does not keep is
+// the queue as it is); nothing when the server has no such queue.
 std::optional<CupsQueue> AskCupsQueue(const QString& name);
 std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection& connection);
 
 // The user's default queue as lp and lpstat -d take it: LPDEST or PRINTER, the user's
-// ~/.cups/lpoptions, the system's lpoptions, then the server's default; empty when there is none.
+// ~/.cups/lpoptions, the system's lpoptions, then the server's default ("queue/instance" for an
+// instance); empty when there is none.
 QString AskCupsDefaultQueue();
 QString AskCupsDefaultQueue(const CupsConnection& connection);
 
@@ -92,10 +39,11 @@ struct CupsProbe {
     Reach reach = Reach::Absent;
     QString failure;
     std::optional<CupsQueue> defaultQueue;
+    bool chosenGone = false; // the queue named `chosen` is no longer on the server
 };
-// Asks `server`, over one connection within kCupsWait, for the user's default queue. Safe on
-// any thread.
-CupsProbe ProbeCupsServer(const CupsServer& server);
+// Asks `server`, over one connection within kCupsWait, for the user's default queue and, when
+// one is named, whether the queue `chosen` is still there. Safe on any thread.
+CupsProbe ProbeCupsServer(const CupsServer& server, const QString& chosen = {});
 
 // A job as it is sent: a complete spool file (PDF) for a queue, with its title and options.
 struct CupsJob {

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <cups/cups.h>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -19,6 +22,7 @@ namespace platform {
 
 namespace {
 constexpr int kEventIntervalMs = 50;
+constexpr int kLookMs = 10; // how often the window thread looks whether the worker is done
 
 [[noreturn]] void PrinterNotValid() {
     throw EPrinter(QStringLiteral("Printer selected is not valid"));
@@ -37,34 +41,54 @@ QString QueueName(const QString& printerName) {
 
 // Runs `work` on a worker thread while this thread's event loop goes on, so the window repaints;
 // what the user types or clicks meanwhile is handled once the work is done. A failure of the
-// work is raised here. Without an event loop to keep going (no application, or not on its
-// thread), the work simply runs here.
+// work is raised here. When the run is told to end meanwhile (a signal, the session's end), the
+// wait ends at once: the worker is left to finish alone, with only what it owns, and EAbort
+// leaves the command without a word. Without an event loop to keep going (no application, or
+// not on its thread), the work simply runs here.
 template <class Work> auto WhileRepainting(Work work) -> decltype(work()) {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread()) return work();
-    QEventLoop loop;
-    std::optional<decltype(work())> result;
-    std::exception_ptr failure;
-    std::thread worker([&] {
+    struct Outcome {
+        std::optional<decltype(work())> result;
+        std::exception_ptr failure;
+        std::atomic<bool> done{false};
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread worker([outcome, work = std::move(work)]() mutable {
         try {
-            result.emplace(work());
+            outcome->result.emplace(work());
         } catch (...) {
-            failure = std::current_exception();
+            outcome->failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        outcome->done = true;
     });
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (outcome->done) loop.quit();
+    });
+    look.start(kLookMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!outcome->done) {
+        worker.detach();
+        throw EAbort(QString());
+    }
     worker.join();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
+    if (outcome->failure) std::rethrow_exception(outcome->failure);
+    return std::move(*outcome->result);
 }
 
 } // namespace
 
 CupsProbe QtPrinter::Reach() {
     const CupsServer server = CupsServer::Current();
-    CupsProbe probe = WhileRepainting([server] { return ProbeCupsServer(server); });
-    if (probe.reach == CupsProbe::Reach::Answering && !settled_ && probe.defaultQueue) {
+    // The queue chosen before, which may have been removed since.
+    const QString chosen =
+        settled_ && printer_.outputFormat() == QPrinter::NativeFormat ? printer_.printerName() : QString();
+    CupsProbe probe = WhileRepainting([server, chosen] { return ProbeCupsServer(server, chosen); });
+    // The first time, the user's default queue; a queue gone since, the default queue again, not
+    // whichever queue Qt would list first.
+    if (probe.reach == CupsProbe::Reach::Answering && (!settled_ || probe.chosenGone) && probe.defaultQueue) {
         try {
             ChooseQueue(*probe.defaultQueue);
         } catch (const EPrinter&) {
@@ -82,8 +106,9 @@ void QtPrinter::CheckPrintable() const {
     } else {
         // Given an unknown name, Qt would quietly print on another queue.
         const CupsServer server = CupsServer::Current();
-        const QString name = QueueName(printer_.printerName());
-        if (!WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); })) PrinterNotValid();
+        const QString name = printer_.printerName();
+        if (!WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); }))
+            PrinterNotValid();
     }
 }
 
@@ -94,10 +119,12 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
         if (!chosen) PrinterNotValid();
     }
     // Named straight away: from a PDF file Qt would first go to a queue of its own choosing and keep
-    // that queue's printable area.
-    if (printer_.printerName() != queue.name) printer_.setPrinterName(queue.name);
+    // that queue's printable area. Qt names an instance as lp does, "queue/instance".
+    const QString name =
+        queue.instance.isEmpty() ? queue.name : queue.name + QLatin1Char('/') + queue.instance;
+    if (printer_.printerName() != name) printer_.setPrinterName(name);
     if (printer_.outputFormat() != QPrinter::NativeFormat) printer_.setOutputFormat(QPrinter::NativeFormat);
-    if (printer_.printerName() != queue.name) PrinterNotValid();
+    if (printer_.printerName() != name) PrinterNotValid();
     if (chosen) UsePaper(*chosen);
     queue_ = queue;
     settled_ = true;
@@ -107,8 +134,8 @@ void QtPrinter::TakeDialogChoice() {
     settled_ = true;
     if (printer_.outputFormat() != QPrinter::NativeFormat) return;
     const CupsServer server = CupsServer::Current();
-    const QString name = QueueName(printer_.printerName());
-    const auto queue = WhileRepainting([&] { return AskCupsQueue(name, CupsConnection(server)); });
+    const QString name = printer_.printerName(); // with its instance, whose paper is the default
+    const auto queue = WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); });
     if (!queue) PrinterNotValid();
     queue_ = *queue;
     // The dialog's paper, named as the queue names it. Qt's dialog starts on the paper the printer
@@ -131,6 +158,27 @@ void QtPrinter::UsePaper(const CupsPaper& paper) {
     printer_.setPageSize(paper.PageSize());
     printer_.setPageMargins(paper.margins, QPageLayout::Millimeter);
     queuePaper_ = paper;
+}
+
+void QtPrinter::AskLoginsWith(std::function<TLoginDialog*()> dialog) {
+    if (!dialog) {
+        SetCupsLoginAsker({});
+        return;
+    }
+    SetCupsLoginAsker([dialog](const CupsLoginRequest& request) -> std::optional<CupsLogin> {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return std::nullopt;
+        std::optional<CupsLogin> login;
+        const auto ask = [&] {
+            if (TLoginDialog* shown = dialog(); shown && shown->Execute(request.server, request.user))
+                login = CupsLogin{shown->User, shown->Password};
+        };
+        if (QThread::currentThread() == application->thread())
+            ask();
+        else
+            QMetaObject::invokeMethod(application, ask, Qt::BlockingQueuedConnection);
+        return login;
+    });
 }
 
 void QtPrinter::BeginDoc() {
@@ -204,7 +252,7 @@ void QtPrinter::Submit(const QString& spoolFile) {
 
     const CupsJob job{CupsServer::Current(), queue.toUtf8(), printer_.docName().toUtf8(), std::move(options),
                       spoolFile};
-    WhileRepainting([&job] { return SendCupsJob(job); });
+    WhileRepainting([job] { return SendCupsJob(job); });
 }
 
 void QtPrinter::Idle() {

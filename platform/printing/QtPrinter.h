@@ -3,11 +3,13 @@
 // chosen in the print dialog for the whole run, prints to a CUPS queue or a PDF file, and sends
 // the page only when the job ends, so a job that fails half-way sends nothing.
 
+#include "platform/graphics/LoginDialog.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/PagePrinter.h"
 
 #include <QElapsedTimer>
 #include <QPrintEngine>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -39,6 +41,10 @@ public:
     void TakeDialogChoice();
     // Prints on `paper`, with its printable area where it tells one.
     void UsePaper(const CupsPaper& paper);
+    // A server that asks for a password gets the login the user gives in `dialog`'s dialog, shown
+    // on this (the window's) thread while the waits on CUPS are held; nothing asks at all
+    // without one, and never on a terminal.
+    void AskLoginsWith(std::function<TLoginDialog*()> dialog);
 
 private:
     void CheckPrintable() const override;

@@ -50,8 +50,10 @@ struct CustomSizes {
 
 struct CupsQueue {
     QString name;
-    // The paper a job prints on unless another is named: the paper kept for the queue in
-    // lpoptions (PageSize, PageRegion, media: as lp reads them, the user's, then the system's),
+    QString instance; // the lpoptions instance asked for ("queue/instance"), whose options apply
+    // The paper a job prints on unless another is named: the paper kept for the queue (or its
+    // instance) in lpoptions (PageSize, PageRegion, media: as lp reads them, the user's, then the
+    // system's),
     // else the queue's default (media-col-default, media-default, media-ready, the PPD's default
     // size), always one the queue offers. Nothing when the queue tells none.
     std::optional<CupsPaper> defaultPaper;

@@ -1,12 +1,14 @@
 // Every road that may reach CUPS, against real servers that fail: one that answers, one that is
-// not there (the connection is refused), one that takes connections and never answers, and the
-// tests' own server behind a connection that breaks after so many bytes. Each road ends within
+// not there (the connection is refused), one that takes connections and never answers, one that
+// trickles its reply a byte at a time, one whose reply never ends, and the tests' own server
+// behind a connection that breaks after so many bytes. Each road ends within
 // the bound, says what became of the server, and the server's job list never holds a job that
 // lacks its document.
 #include "platform/controls/Application.h"
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/DyingProxy.h"
+#include "support/MisbehavingServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPreviewDialog.h"
 #include "support/TempDir.h"
@@ -41,7 +43,7 @@ QString RefusingAddress() {
     return QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
 }
 
-enum class Server { Answering, Refusing, Silent, Dying };
+enum class Server { Answering, Refusing, Silent, Trickling, Endless, Dying };
 
 struct Row {
     const char* name;
@@ -61,12 +63,15 @@ constexpr long kBeforeDocument = 1200;
 
 const char* const kSilent = "Printer selected is not valid (the CUPS server %1 does not answer)";
 const char* const kBroke = "Printer selected is not valid (the connection to the CUPS server %1 broke)";
+const char* const kEndless = "Printer selected is not valid (the CUPS server %1 sent more than 32 MB)";
 const char* const kSilentLine = "CUPS-serveren %1 svarer ikke.";
 
 const Row kRows[] = {
     {"answering", Server::Answering, {}, 0, "", "", true},
     {"refusing", Server::Refusing, {}, 0, kSilent, "", false},
     {"silent", Server::Silent, {}, 0, kSilent, kSilentLine, false},
+    {"trickling", Server::Trickling, {}, 0, kSilent, kSilentLine, false},
+    {"endless reply", Server::Endless, {}, 0, kEndless, kSilentLine, false},
     {"dying in the first question", Server::Dying, DyingProxy::Side::Request, 64, kBroke, kSilentLine, false},
     {"dying 1 KiB into the document", Server::Dying, DyingProxy::Side::Request, kBeforeDocument + 1024,
      kBroke, "", false},
@@ -135,6 +140,7 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<SilentServer> silent;
         std::unique_ptr<DyingProxy> proxy;
+        std::unique_ptr<MisbehavingServer> misbehaving;
         QString address = QStringLiteral(VOBRIN_TEST_CUPS_SERVER);
         switch (row.server) {
         case Server::Answering:
@@ -146,6 +152,14 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
             silent = std::make_unique<SilentServer>();
             ASSERT_TRUE(silent->Listening());
             address = silent->Address();
+            break;
+        case Server::Trickling:
+        case Server::Endless:
+            misbehaving = std::make_unique<MisbehavingServer>(row.server == Server::Trickling
+                                                                  ? MisbehavingServer::Kind::Trickling
+                                                                  : MisbehavingServer::Kind::Endless);
+            ASSERT_TRUE(misbehaving->Listening());
+            address = misbehaving->Address();
             break;
         case Server::Dying:
             proxy = std::make_unique<DyingProxy>(row.side, row.cut);
@@ -221,8 +235,13 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
         if (proxy) {
             EXPECT_EQ(proxy->Connections(), connectionsBefore) << "vobrin-batch -o asked the server";
         }
+        const long long sentBefore = misbehaving ? misbehaving->Sent() : 0;
         const Batch toQueue = RunBatch(address, {"-p", kQueue, label});
         EXPECT_LT(toQueue.ms, kBoundMs);
+        if (misbehaving) {
+            // What the reply without end could push before the program shut the connection.
+            EXPECT_LT(misbehaving->Sent() - sentBefore, 2 * platform::kCupsReplyLimit);
+        }
         EXPECT_EQ(toQueue.code, row.printed ? 0 : 1);
         EXPECT_EQ(toQueue.err, row.printMessage[0]
                                    ? QStringLiteral("vobrin-batch: %1: %2\n").arg(kQueue, printMessage)

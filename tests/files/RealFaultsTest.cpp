@@ -989,11 +989,11 @@ TEST_F(RealFaults, OnlyHandedOverDescriptorsAreWritten) {
     }
 }
 
-// SIGTERM and SIGHUP (a logout, a shutdown) end the window as Exit does: exit code 0, and the
-// run's temporary folder gone.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (a logout, a shutdown, Ctrl+C, Ctrl+\\) end the window as
+// Exit does: exit code 0, and the run's temporary folder gone.
 TEST(WindowSignals, EndTheRunAsExitDoes) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
         QTemporaryDir temporary;
         QProcess window;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
