@@ -125,8 +125,8 @@ TEST(AtAScaleFactor, TheWindowWithItsFrameLiesWithinTheScreen) {
     const QRect screen = ScreenInServerPixels();
     EXPECT_TRUE(screen.contains(frame))
         << "the frame stands at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-        << frame.height() << " on a screen of " << screen.width() << "x" << screen.height()
-        << " (scale " << window.form.devicePixelRatio() << ")";
+        << frame.height() << " on a screen of " << screen.width() << "x" << screen.height() << " (scale "
+        << window.form.devicePixelRatio() << ")";
     // Smaller than its design, the window scrolls to what it does not show.
     auto* scroller = static_cast<QScrollArea*>(window.form.centralWidget());
     const QSize controls = scroller->widget()->minimumSize();
@@ -182,8 +182,8 @@ TEST(AtAScaleFactor, TheRingAroundARadioItemLeavesItsNeighboursAsTheyWere) {
     }
     // The group's caption, above the items, and the copy count's label stay too.
     const QRect group = InServerPixels(*form.RadioGroup2);
-    const QRect aboveItems(group.topLeft(),
-                           QPoint(group.right(), InServerPixels(*form.RadioGroup2->Items().first()).top() - 1));
+    const QRect aboveItems(
+        group.topLeft(), QPoint(group.right(), InServerPixels(*form.RadioGroup2->Items().first()).top() - 1));
     EXPECT_EQ(Changed(unfocused, focused, aboveItems & screen), 0) << "the group's caption";
     EXPECT_EQ(Changed(unfocused, focused, InServerPixels(*form.Label2) & screen), 0) << "Label2";
 }
