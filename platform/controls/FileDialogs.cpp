@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "FileNameField.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileIconProvider>
@@ -62,7 +64,9 @@ private:
 } // namespace
 
 QtFileDialog::QtFileDialog(Kind kind, QWidget* parent)
-    : kind_(kind), parent_(parent), icons_(std::make_unique<TypesByName>()) {}
+    : kind_(kind), parent_(parent), icons_(std::make_unique<TypesByName>()) {
+    ReadFileNameFieldsWhole();
+}
 
 QtFileDialog::~QtFileDialog() = default;
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -67,7 +71,8 @@ TEST(FileDialogTexts, EveryTextOfTheOpenAndSaveDialogsIsDanish) {
     QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("labels")));
     const QDateTime written(QDate(2027, 1, 2), QTime(13, 9));
-    for (const auto& [name, bytes] : {std::pair{"a.vbr", 1}, std::pair{"big.vbr", 1500}, std::pair{"b.txt", 20}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"a.vbr", 1}, std::pair{"big.vbr", 1500}, std::pair{"b.txt", 20}}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(QByteArray(bytes, 'x')), bytes);
@@ -75,10 +80,28 @@ TEST(FileDialogTexts, EveryTextOfTheOpenAndSaveDialogsIsDanish) {
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     }
     // Qt's English words, which a text of the dialog must not be or, in the file list, hold.
-    const QStringList english{"Open", "&Open", "Save", "&Save", "Save As", "Cancel", "Look in:", "File &name:",
-                              "Files of type:", "Back", "Forward", "Parent Directory", "Create New Folder",
-                              "List View", "Detail View", "Name", "Size", "Date Modified", "&Rename",
-                              "&Delete", "Show &hidden files", "&New Folder"};
+    const QStringList english{"Open",
+                              "&Open",
+                              "Save",
+                              "&Save",
+                              "Save As",
+                              "Cancel",
+                              "Look in:",
+                              "File &name:",
+                              "Files of type:",
+                              "Back",
+                              "Forward",
+                              "Parent Directory",
+                              "Create New Folder",
+                              "List View",
+                              "Detail View",
+                              "Name",
+                              "Size",
+                              "Date Modified",
+                              "&Rename",
+                              "&Delete",
+                              "Show &hidden files",
+                              "&New Folder"};
     const QStringList englishInCells{"Folder", "File", "Drive", "bytes", "Jan"};
 
     for (auto kind : {platform::QtFileDialog::Kind::Open, platform::QtFileDialog::Kind::Save}) {
@@ -104,10 +127,14 @@ TEST(FileDialogTexts, EveryTextOfTheOpenAndSaveDialogsIsDanish) {
 
         EXPECT_EQ(Row(dialog, "labels")[2].toStdString(), "Mappe");
         const QRegularExpression danishDate(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d\\.\\d\\d$"));
-        EXPECT_TRUE(danishDate.match(Row(dialog, "labels")[3]).hasMatch()) << Row(dialog, "labels")[3].toStdString();
-        EXPECT_EQ(Row(dialog, "a.vbr").mid(1).join(" | ").toStdString(), "1 byte | vbr-fil | 02.01.2027 13.09");
-        EXPECT_EQ(Row(dialog, "big.vbr").mid(1).join(" | ").toStdString(), "1,46 KiB | vbr-fil | 02.01.2027 13.09");
-        EXPECT_EQ(Row(dialog, "b.txt").mid(1).join(" | ").toStdString(), "20 byte | txt-fil | 02.01.2027 13.09");
+        EXPECT_TRUE(danishDate.match(Row(dialog, "labels")[3]).hasMatch())
+            << Row(dialog, "labels")[3].toStdString();
+        EXPECT_EQ(Row(dialog, "a.vbr").mid(1).join(" | ").toStdString(),
+                  "1 byte | vbr-fil | 02.01.2027 13.09");
+        EXPECT_EQ(Row(dialog, "big.vbr").mid(1).join(" | ").toStdString(),
+                  "1,46 KiB | vbr-fil | 02.01.2027 13.09");
+        EXPECT_EQ(Row(dialog, "b.txt").mid(1).join(" | ").toStdString(),
+                  "20 byte | txt-fil | 02.01.2027 13.09");
 
         const QList<Shown> texts = Texts(dialog);
         const auto shows = [&](const char* what, const QString& text) {
@@ -147,6 +174,68 @@ TEST(FileDialogTexts, EveryTextOfTheOpenAndSaveDialogsIsDanish) {
             for (const QString& word : englishInCells)
                 EXPECT_FALSE(shown.text.contains(word)) << "cell: " << shown.text.toStdString();
         }
+    }
+}
+
+} // namespace
+namespace {
+
+// The name field as a screen reader reads and edits it through the program's own reading of it:
+// the text, whole attribute runs, the selection, the caret, each character where it is drawn,
+// and edits.
+TEST(FileDialogNameField, ReadsAndEditsAsAFieldDoes) {
+    for (auto kind : {platform::QtFileDialog::Kind::Open, platform::QtFileDialog::Kind::Save}) {
+        SCOPED_TRACE(kind == platform::QtFileDialog::Kind::Open ? "open dialog" : "save dialog");
+        platform::QtFileDialog adapter(kind, nullptr);
+        QFileDialog dialog;
+        adapter.Configure(dialog);
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_NE(field, nullptr);
+        QAccessibleTextInterface* text = field->textInterface();
+        QAccessibleEditableTextInterface* editing = field->editableTextInterface();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(editing, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("vobrin"));
+        EXPECT_EQ(text->characterCount(), 6);
+        EXPECT_EQ(text->text(1, 4), QStringLiteral("obr"));
+        for (int offset = 0; offset < 6; ++offset) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(std::pair(start, end), std::pair(0, 6)) << "run at " << offset;
+        }
+
+        text->setSelection(0, 1, 4);
+        int start = -1, end = -1;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::pair(start, end), std::pair(1, 4));
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("obr"));
+        text->removeSelection(0);
+        EXPECT_EQ(text->selectionCount(), 0);
+        text->setCursorPosition(2);
+        EXPECT_EQ(edit->cursorPosition(), 2);
+        EXPECT_EQ(text->cursorPosition(), 2);
+
+        // Each character to the right of the one before, inside the field, and found there again.
+        const QRect inField(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+        int right = std::numeric_limits<int>::min();
+        for (int offset = 0; offset < 6; ++offset) {
+            const QRect character = text->characterRect(offset);
+            EXPECT_TRUE(inField.contains(character)) << "character " << offset;
+            EXPECT_GE(character.left(), right) << "character " << offset;
+            right = character.right();
+            const QPoint leftQuarter(character.left() + (character.width() - 1) / 4, character.center().y());
+            EXPECT_EQ(text->offsetAtPoint(leftQuarter), offset) << "character " << offset;
+        }
+
+        editing->insertText(6, QStringLiteral(".vbr"));
+        EXPECT_EQ(edit->text(), QStringLiteral("vobrin.vbr"));
+        editing->replaceText(0, 6, QStringLiteral("mit"));
+        EXPECT_EQ(edit->text(), QStringLiteral("mit.vbr"));
+        editing->deleteText(3, 7);
+        EXPECT_EQ(edit->text(), QStringLiteral("mit"));
     }
 }
 
