@@ -6,6 +6,7 @@
 #include "ui/Vobrin32.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,9 +57,11 @@ bool Framed(const QWidget& window) {
     return FrameOnScreen(window).size() != window.size() * window.devicePixelRatio();
 }
 
-// The screen as the X server shows it, in its own pixels.
-QImage Screen(const QWidget& window) {
+// The screen as the X server shows it, in its own pixels, once the window has painted what is
+// pending: the window's painting reaches the server before the request that reads it back.
+QImage Screen(QWidget& window) {
     QApplication::processEvents();
+    window.repaint();
     return window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -151,11 +154,9 @@ TEST(AtAScaleFactor, TheRingAroundARadioItemLeavesItsNeighboursAsTheyWere) {
     // Far from the group: its own focus shows nothing near the items.
     form.Button7->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Button7->hasFocus(); }));
-    QTest::qWait(200); // the server shows what was painted
     const QImage unfocused = Screen(form);
     item->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return item->hasFocus(); }));
-    QTest::qWait(200);
     const QImage focused = Screen(form);
     if (const QString shot = qEnvironmentVariable("VOBRIN_SCREENSHOT"); !shot.isEmpty()) focused.save(shot);
     ASSERT_EQ(unfocused.size(), focused.size());
@@ -186,6 +187,59 @@ TEST(AtAScaleFactor, TheRingAroundARadioItemLeavesItsNeighboursAsTheyWere) {
         group.topLeft(), QPoint(group.right(), InServerPixels(*form.RadioGroup2->Items().first()).top() - 1));
     EXPECT_EQ(Changed(unfocused, focused, aboveItems & screen), 0) << "the group's caption";
     EXPECT_EQ(Changed(unfocused, focused, InServerPixels(*form.Label2) & screen), 0) << "Label2";
+}
+
+// Every Tab stop's ring, on the screen: not one pixel of another control, a label or a group
+// changes with the focus (a group holding the control aside).
+TEST(AtAScaleFactor, TheRingAroundEveryTabStopLeavesItsNeighboursAsTheyWere) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ShownWindow window;
+    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 10 s";
+    TForm1& form = window.form;
+    QWidget* surface = static_cast<QScrollArea*>(form.centralWidget())->widget();
+    QList<QWidget*> stops;
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    for (QWidget* w = start; stops.isEmpty() || w != start; w = w->nextInFocusChain())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            surface->isAncestorOf(w))
+            stops << w;
+    ASSERT_EQ(stops.size(), 14);
+    QList<QWidget*> neighbours;
+    for (QWidget* w : surface->findChildren<QWidget*>())
+        if (w->parentWidget() == surface || qobject_cast<QRadioButton*>(w)) neighbours << w;
+    // Unfocused: the focus on one of two controls far apart, the one far from the stop.
+    const auto shotWithFocusOn = [&](QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        return Screen(form);
+    };
+    const QImage atButton7 = shotWithFocusOn(form.Button7);
+    const QImage atCheckBox1 = shotWithFocusOn(form.CheckBox1);
+    for (QWidget* stop : stops) {
+        QWidget* control = stop->parentWidget()->focusProxy() == stop ? stop->parentWidget() : stop;
+        const bool nearButton7 =
+            InServerPixels(*control).adjusted(-80, -80, 80, 80).intersects(InServerPixels(*form.Button7));
+        QWidget* reference = nearButton7 ? static_cast<QWidget*>(form.CheckBox1) : form.Button7;
+        const QImage& unfocused = nearButton7 ? atCheckBox1 : atButton7;
+        const QImage focused = shotWithFocusOn(stop);
+        ASSERT_EQ(QApplication::focusWidget(), stop);
+        const QString name =
+            control->accessibleName().isEmpty() ? stop->objectName() : control->accessibleName();
+        for (QWidget* n : neighbours) {
+            if (n == control || n == reference || n->isAncestorOf(control) || control->isAncestorOf(n) ||
+                n->isAncestorOf(reference))
+                continue;
+            const QRect area = InServerPixels(*n) & focused.rect();
+            const auto* button = qobject_cast<QAbstractButton*>(n);
+            EXPECT_EQ(Changed(unfocused, focused, area), 0)
+                << "focus on "
+                << (qobject_cast<QAbstractButton*>(control)
+                        ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
+                        : name.toStdString())
+                << ", changed in "
+                << (button ? button->text() : QString(n->metaObject()->className())).toStdString();
+        }
+    }
 }
 
 } // namespace
