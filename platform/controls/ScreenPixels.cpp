@@ -11,7 +11,8 @@ QRect ToScreenPixels(const QWidget& widget, QRect rect) {
     const QPoint origin = widget.screen()->geometry().topLeft();
     const auto scaled = [&](int value, int from) { return from + int(std::lround((value - from) * ratio)); };
     const QPoint topLeft(scaled(rect.left(), origin.x()), scaled(rect.top(), origin.y()));
-    const QPoint end(scaled(rect.left() + rect.width(), origin.x()), scaled(rect.top() + rect.height(), origin.y()));
+    const QPoint end(scaled(rect.left() + rect.width(), origin.x()),
+                     scaled(rect.top() + rect.height(), origin.y()));
     return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
 }
 

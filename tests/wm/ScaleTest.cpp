@@ -1,7 +1,9 @@
 // The window at a scale factor (QT_SCALE_FACTOR, set by the test's ctest entry) on a real X
 // server under openbox, read back from the server in its own pixels: the window with its frame
-// lies within the screen, and the focus ring around a radio item leaves the neighbouring items as
-// they were. With VOBRIN_SCREENSHOT set, the screen with the focus on the item is saved there.
+// lies within the screen, the focus ring around a radio item leaves the neighbouring items as
+// they were and paints no caption white behind the item's own caption, and no Tab stop's ring
+// changes a pixel of another control. With VOBRIN_SCREENSHOT set, the screen with the focus on
+// the item is saved there.
 #include "platform/printing/QtPrinter.h"
 #include "ui/Vobrin32.h"
 
