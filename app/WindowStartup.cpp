@@ -5,6 +5,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Hints.h"
+#include "platform/controls/QtTexts.h"
 #include "platform/controls/RunSettings.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
@@ -14,9 +15,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QPixmap>
-#include <QTranslator>
 #include <dlfcn.h>
 #include <new>
 
@@ -26,12 +25,6 @@ namespace app {
 
 namespace {
 const QString kTitle = QStringLiteral("Vobrin");
-
-void UseDanishQtTexts() {
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_da"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-}
 } // namespace
 
 QString StartupFailureText(std::exception_ptr failure, const QString& module) {
@@ -68,7 +61,7 @@ int Run(FormFactory createForm, StartupBox startupBox) {
         QCoreApplication::setApplicationName(kTitle);
         application.Title = kTitle;
         QApplication::setWindowIcon(QIcon(QPixmap(vobrin_xpm)));
-        UseDanishQtTexts();
+        platform::UseDanishQtTexts();
         platform::InstallHintTiming();
         qApp->installEventFilter(new platform::HintRules(qApp));
         form = createForm(printer);

@@ -75,7 +75,7 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     setCentralWidget(scroller);
 
     CreateControls(surface);
-    new platform::FocusRing(surface, Qt::white); // the captions' white, on the green
+    new platform::FocusRing(surface, Qt::white, Qt::black); // the captions' white, on the green
     CreateMenu();
     CreateFileDialogs();
     SetTabOrder();

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Memo.h"
+#include "ScreenPixels.h"
 #include "SpinEdit.h"
 
 #include <QAccessibleWidget>
@@ -224,11 +225,15 @@ public:
         QRect rect = Memo()->cursorRect(cursor);
         const QChar character = Memo()->document()->characterAt(offset);
         rect.setWidth(Memo()->fontMetrics().horizontalAdvance(character));
-        return QRect(Memo()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+        return ToScreenPixels(*Memo(), QRect(Memo()->viewport()->mapToGlobal(rect.topLeft()), rect.size()));
     }
     int offsetAtPoint(const QPoint& point) const override {
-        return Memo()->cursorForPosition(Memo()->viewport()->mapFromGlobal(point)).position();
+        const QPoint at = FromScreenPixels(*Memo(), point);
+        return Memo()->cursorForPosition(Memo()->viewport()->mapFromGlobal(at)).position();
     }
+    // The editor's place and its characters' in the screen's own pixels, so a magnifier finds
+    // them at any scale. (Qt tells every other control's in its scaled pixels.)
+    QRect rect() const override { return ToScreenPixels(*Memo(), QAccessibleWidget::rect()); }
     void scrollToSubstring(int start, int) override {
         setCursorPosition(start);
         Memo()->ensureCursorVisible();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QWidget>
+#include <tuple>
 
 namespace platform {
 
@@ -29,19 +30,20 @@ QRect OnSurface(const QWidget* widget, const QWidget* surface, QRect rect) {
 }
 } // namespace
 
-FocusRing::FocusRing(QWidget* surface, QColor colour) : QObject(surface), surface_(surface), colour_(colour) {
+FocusRing::FocusRing(QWidget* surface, QColor colour, QColor behind)
+    : QObject(surface), surface_(surface), colour_(colour), behind_(behind) {
     surface->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Follow(now); });
 }
 
 void FocusRing::Follow(QWidget* focus) {
-    QRegion ring;
+    std::pair<QRegion, QRegion> ring;
     if (focus && surface_->isAncestorOf(focus) && focus->isVisible())
         ring = RingAround(FocusedControl(focus));
-    if (ring == ring_) return;
-    surface_->update(ring_);
-    ring_ = ring;
-    surface_->update(ring_);
+    if (ring.first == outside_ && ring.second == inside_) return;
+    surface_->update(Ring());
+    std::tie(outside_, inside_) = ring;
+    surface_->update(Ring());
 }
 
 bool FocusRing::Clear(QWidget* control, QRect band) const {
@@ -58,9 +60,11 @@ bool FocusRing::Clear(QWidget* control, QRect band) const {
 }
 
 // Each side on its own: outside, a gap away, where the room is clear; else inside a control the
-// surface shows through; else in the clear room beside the control, as wide as it is. A corner
-// is drawn where both its sides stand outside.
-QRegion FocusRing::RingAround(QWidget* control) const {
+// surface shows through, the same gap in from its edge; else in the clear room beside the control,
+// as wide as it is. A corner is drawn where both its sides stand outside. The gap inside keeps
+// the ring off a neighbour's caption that reaches the edge, and off the neighbour itself at a
+// fractional scale, where a pixel of the screen holds the edge between the two.
+std::pair<QRegion, QRegion> FocusRing::RingAround(QWidget* control) const {
     const QRect a = OnSurface(control, surface_, control->rect());
     const int out = kGap + kWidth;
     // The band along a side, `from` pixels beyond the edge (negative: inside), `width` wide.
@@ -75,7 +79,7 @@ QRegion FocusRing::RingAround(QWidget* control) const {
         [](QRect a, int from, int width) { return QRect(a.right() + 1 + from, a.top(), width, a.height()); },
         [](QRect a, int from, int width) { return QRect(a.left(), a.bottom() + 1 + from, a.width(), width); },
     };
-    QRegion ring;
+    QRegion ring, inside;
     bool outside[4];
     for (int i = 0; i < 4; ++i) {
         int room = 0; // how far out the room beside this side is clear
@@ -85,7 +89,7 @@ QRegion FocusRing::RingAround(QWidget* control) const {
         if (outside[i])
             ring += sides[i](a, kGap, kWidth);
         else if (SeeThrough(control))
-            ring += sides[i](a, -kWidth, kWidth);
+            inside += sides[i](a, -kGap - kWidth, kWidth);
         else if (room > 0)
             ring += sides[i](a, 0, room);
     }
@@ -100,16 +104,18 @@ QRegion FocusRing::RingAround(QWidget* control) const {
         if (!outside[i] || !outside[(i + 1) % 4] || !Clear(control, corner)) continue;
         ring += QRegion(corner) - QRegion(a.adjusted(-kGap, -kGap, kGap, kGap));
     }
-    return ring;
+    return {ring, inside};
 }
 
 // Drawn on the surface under its controls: the controls on the green paint no background, so
 // the ring shows through where it passes behind a group's or a check box's area.
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != surface_ || event->type() != QEvent::Paint || ring_.isEmpty()) return false;
+    if (watched != surface_ || event->type() != QEvent::Paint || Ring().isEmpty()) return false;
     QPainter painter(surface_);
-    for (const QRect& part : ring_)
+    for (const QRect& part : outside_)
         painter.fillRect(part, colour_);
+    for (const QRect& part : inside_)
+        painter.fillRect(part, behind_);
     return false;
 }
 

@@ -5,14 +5,16 @@
 // the control: a radio item or the check box, whose own focus mark is faint on green, and the
 // buttons and fields alike. It never draws over another control: on a side where a neighbour (a
 // control, a label, a group's caption or frame) stands too close, it runs along the inside of a
-// control the surface shows through (a radio item, the check box), and in the room left beside
-// any other.
+// control the surface shows through (a radio item, the check box), a pixel in from its edge and
+// in the colour its caption stands out on, so that the caption stays readable where the ring
+// passes behind it; beside any other control it runs in the room left there.
 
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QRect>
 #include <QRegion>
+#include <utility>
 
 class QWidget;
 
@@ -20,11 +22,12 @@ namespace platform {
 
 class FocusRing : public QObject {
 public:
-    FocusRing(QWidget* surface, QColor colour);
+    // `behind`: the colour of the ring where it runs behind a control's caption.
+    FocusRing(QWidget* surface, QColor colour, QColor behind);
 
     // Where the ring stands, in the surface's coordinates; empty while no control of the
     // surface has the focus.
-    QRegion Ring() const { return ring_; }
+    QRegion Ring() const { return outside_ + inside_; }
 
     static constexpr int kWidth = 3;
     static constexpr int kGap = 1; // between the control and the ring
@@ -34,14 +37,17 @@ protected:
 
 private:
     void Follow(QWidget* focus);
-    QRegion RingAround(QWidget* control) const;
+    // The parts outside the control and those inside it.
+    std::pair<QRegion, QRegion> RingAround(QWidget* control) const;
     // Whether `band` (surface coordinates) lies clear of every control but `control` and its
     // own, and inside every group that holds `control`.
     bool Clear(QWidget* control, QRect band) const;
 
     QWidget* surface_;
     QColor colour_;
-    QRegion ring_;
+    QColor behind_;
+    QRegion outside_;
+    QRegion inside_;
 };
 
 } // namespace platform

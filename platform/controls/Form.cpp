@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -76,7 +77,7 @@ void TForm::FollowFrame() {
 void TForm::WatchFrame() {
     const QMargins frame = WindowFrame(*this);
     const bool framed = !frame.isNull();
-    const bool inPlace = geometry().marginsAdded(frame) == QRect(CentredTopLeft(), outerSize_);
+    const bool inPlace = geometry().marginsAdded(frame) == OuterRect();
     if (framed && !inPlace) PlaceOnScreen(frame);
     const bool timeUp = ++frameChecks_ * kFrameWatchMs >= kFrameWaitMs;
     if (!(framed && inPlace) && !timeUp) return;
@@ -89,17 +90,25 @@ void TForm::WatchFrame() {
     }
 }
 
-// The outer size with the frame, centred on the screen, never above or left of it. The window
-// itself is placed inside the frame, so the placing holds whatever Qt believes of the frame.
+// The window itself is placed inside the frame, so the placing holds whatever Qt believes of
+// the frame.
 void TForm::PlaceOnScreen(QMargins frame) {
     placed_ = true;
-    setGeometry(QRect(CentredTopLeft(), outerSize_).marginsRemoved(frame));
+    setGeometry(OuterRect().marginsRemoved(frame));
 }
 
-QPoint TForm::CentredTopLeft() const {
+// The design's outer size, frame included, centred on the screen; on a screen too small for it
+// in its own pixels (a large scale factor), as much of it as the screen's free area holds, there,
+// and the scroll bars show the rest.
+QRect TForm::OuterRect() const {
     const QRect screen = this->screen()->geometry();
-    return {screen.x() + std::max(0, (screen.width() - outerSize_.width()) / 2),
-            screen.y() + std::max(0, (screen.height() - outerSize_.height()) / 2)};
+    const QRect free = this->screen()->availableGeometry();
+    const QSize size = outerSize_.boundedTo(free.size());
+    const QRect centred(screen.x() + (screen.width() - size.width()) / 2,
+                        screen.y() + (screen.height() - size.height()) / 2, size.width(), size.height());
+    const QPoint into(std::clamp(centred.x(), free.left(), free.right() + 1 - size.width()),
+                      std::clamp(centred.y(), free.top(), free.bottom() + 1 - size.height()));
+    return QRect(into, size);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

@@ -5,9 +5,9 @@
 //    caption marks it acts (a radio item is selected, a check box toggled, a button clicked
 //    without taking the focus; a label takes nothing).
 //  - A label shows its marked character underlined, though it has no control to pass focus to.
-//  - The window's outer size, frame included, is fixed by its design, and the window is placed
-//    at the centre of its screen when it is first shown, and placed again when a window manager
-//    frames it, however late the manager comes.
+//  - The window's outer size, frame included, is fixed by its design (on a screen too small for
+//    it, the screen's free area), and the window is placed at the centre of its screen when it is
+//    first shown, and placed again when a window manager frames it, however late the manager comes.
 
 #include <QList>
 #include <QMainWindow>
@@ -44,7 +44,7 @@ private:
     void PlaceOnScreen(QMargins frame);
     void FollowFrame();
     void WatchFrame();
-    QPoint CentredTopLeft() const; // of the frame
+    QRect OuterRect() const; // where the window stands, frame included
 
     QSize outerSize_;
     QList<QWidget*> creationOrder_;
