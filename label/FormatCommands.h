@@ -33,6 +33,10 @@ void ApplyFaceItem(platform::TFont& font, const QString& itemText);
 // The size group: "&6 pkt", "&5 pkt", "&4 pkt" or "&3 pkt"; any other text changes nothing.
 void ApplySizeItem(platform::TFont& font, const QString& itemText);
 
+// The label font as a screen reader tells it once a command has changed it, in the window's
+// language: "Skrift Times Roman, 3 pkt, kursiv".
+QString FontDescription(const platform::TFont& font);
+
 inline const QString kFaceArial = QStringLiteral("Arial");
 inline const QString kFaceTimesRoman = QStringLiteral("Times Roman");
 

@@ -20,7 +20,7 @@ heard = []
 KINDS = ("object:state-changed:focused", "object:text-changed", "object:text-caret-moved",
          "object:text-selection-changed", "object:property-change:accessible-value",
          "object:property-change:accessible-description", "object:property-change:accessible-name",
-         "object:state-changed:showing")
+         "object:state-changed:showing", "object:state-changed:checked")
 
 
 def describe(node):
@@ -117,6 +117,18 @@ try:
                  if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
                  for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
         check([t.name for t in named] == [control.name], f"the label {label!r} is the label for its control")
+    # Each underlined letter is told as its control's key, the push buttons' too; a button
+    # without its own hint tells none: the window's hint is the window's.
+    bindings = {n: find(window, role, n).queryAction().getKeyBinding(0) for role, n in (
+        (pyatspi.ROLE_PUSH_BUTTON, "Udskriv vobrin"), (pyatspi.ROLE_PUSH_BUTTON, "Hent standard"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Afslut"), (pyatspi.ROLE_CHECK_BOX, "Med ramme"),
+        (pyatspi.ROLE_RADIO_BUTTON, "6 pkt"))}
+    check(bindings == {"Udskriv vobrin": "Alt+U", "Hent standard": "Alt+H", "Afslut": "Alt+A", "Med ramme": "Alt+R",
+                       "6 pkt": "Alt+6"}, f"the controls tell their Alt keys: {bindings}")
+    descriptions = {n: find(window, pyatspi.ROLE_PUSH_BUTTON, n).description for n in ("Italic", "Udskriv vobrin")}
+    descriptions["count"] = spin.description
+    check(descriptions == {"Italic": "", "Udskriv vobrin": "Udskriv vobrin til valgt printer",
+                           "count": "Vælg antal vobrinter"}, f"each control tells its own hint: {descriptions}")
     attributes = memo.queryText().getAttributes(0)[0]
     if not isinstance(attributes, dict):
         attributes = dict(pair.split(":", 1) for pair in str(attributes).split(";") if ":" in pair)
@@ -126,6 +138,14 @@ try:
     # The focus starts on "Hent standard"; Tab walks the window's order.
     row("Tab into the editor", ["Tab"], [("object:state-changed:focused", "text", "Skriv din vobrin her", 1, None)])
     row("Tab onto the size group", ["Tab"], [("object:state-changed:focused", "radio button", "4 pkt", 1, None)])
+    # The group's hint is told by the item the focus comes into the group on, not by the next.
+    size_hint = "3 pkt kun til meget små vobrinter m. laserprinter"
+    sizes = {n: find(window, pyatspi.ROLE_RADIO_BUTTON, n) for n in ("4 pkt", "3 pkt")}
+    check(sizes["4 pkt"].description == size_hint, f"entering the group tells its hint: {sizes['4 pkt'].description!r}")
+    row("Arrow onto 3 pkt", ["Down"], [("object:state-changed:focused", "radio button", "3 pkt", 1, None)])
+    check(sizes["3 pkt"].description == "", f"the next item tells no hint: {sizes['3 pkt'].description!r}")
+    row("Arrow back onto 4 pkt", ["Up"], [("object:state-changed:focused", "radio button", "4 pkt", 1, None)])
+    check(sizes["4 pkt"].description == "", f"nor the first as it comes back: {sizes['4 pkt'].description!r}")
     row("Tab onto the copy count", ["Tab"],
         [("object:state-changed:focused", "spin button", "Antal vobrinter", 1, None),
          ("object:state-changed:focused", "radio button", "4 pkt", 0, None)],
@@ -163,13 +183,37 @@ try:
     told = [e[2] for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification" and e[3] == 1]
     check(told == [page.description], f"the new zoom is announced once: {told}")
 
-    tools = [find(dialog, pyatspi.ROLE_PUSH_BUTTON, n) or find(dialog, pyatspi.ROLE_TOGGLE_BUTTON, n)
-             for n in ("Tilpas bredde", "Tilpas side", "Zoom ind", "Zoom ud")]
+    tools = [find(dialog, role, n) for role, n in (
+        (pyatspi.ROLE_CHECK_BOX, "Tilpas bredde"), (pyatspi.ROLE_CHECK_BOX, "Tilpas side"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Zoom ind"), (pyatspi.ROLE_PUSH_BUTTON, "Zoom ud"))]
     names = [t.name for t in tools if t is not None]
     print(f"    zoom buttons: {names}")
+    check(len(names) == 4, "the fit commands are check boxes, the zoom commands buttons")
     bindings = {t.name: t.queryAction().getKeyBinding(0) for t in tools if t is not None}
     check(all(bindings.get(n) for n in ("Tilpas side", "Zoom ind", "Zoom ud")),
           f"the zoom buttons tell their keys: {bindings}")
+
+    # Fit the page, then the width from its button: each is told checked as it comes on, the
+    # other unchecked, and the zoom announced is the one the page ends at, once the scroll bar
+    # the wider page brings has narrowed the page area.
+    fit_width, fit_page = tools[0], tools[1]
+    row("Fit the page", ["ctrl+0"], [("object:state-changed:checked", "check box", "Tilpas side", 1, None)])
+    check(not fit_width.getState().contains(pyatspi.STATE_CHECKED), "fit width is not on with fit page")
+    keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    events = row("Fit the width", ["space"],
+                 [("object:state-changed:checked", "check box", "Tilpas bredde", 1, None),
+                  ("object:state-changed:checked", "check box", "Tilpas side", 0, None)])
+    check(fit_width.getState().contains(pyatspi.STATE_CHECKED), "fit width is told checked")
+    settled = page.description
+    end = time.monotonic() + 15
+    while time.monotonic() < end:  # the page has settled once its zoom holds for a second
+        pump(1.0)
+        if page.description == settled:
+            break
+        settled = page.description
+    told = [e[2] for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification" and e[3] == 1]
+    check(told == [settled], f"the zoom the page ends at is announced once: {told}, page {settled!r}")
+    keys("Tab", "Tab", "Tab", "Tab")
 
     # Tab from the page: print, fill the page, close, then the zoom buttons and the page again.
     order = []

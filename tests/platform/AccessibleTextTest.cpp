@@ -90,9 +90,9 @@ TEST_F(AccessibleTextTest, EveryBoundaryAtEveryOffsetIsAPlainEditorsAnswer) {
         QStringLiteral("  \r\n"),
     };
     const std::pair<QAccessible::TextBoundaryType, const char*> boundaries[] = {
-        {QAccessible::CharBoundary, "character"}, {QAccessible::WordBoundary, "word"},
+        {QAccessible::CharBoundary, "character"},    {QAccessible::WordBoundary, "word"},
         {QAccessible::SentenceBoundary, "sentence"}, {QAccessible::ParagraphBoundary, "paragraph"},
-        {QAccessible::LineBoundary, "line"}, {QAccessible::NoBoundary, "whole text"}};
+        {QAccessible::LineBoundary, "line"},         {QAccessible::NoBoundary, "whole text"}};
     const std::pair<Where, const char*> wheres[] = {
         {Where::At, "at"}, {Where::Before, "before"}, {Where::After, "after"}};
     for (const QString& text : texts) {
@@ -107,8 +107,8 @@ TEST_F(AccessibleTextTest, EveryBoundaryAtEveryOffsetIsAPlainEditorsAnswer) {
         for (const auto& [boundary, boundaryName] : boundaries) {
             for (const auto& [where, whereName] : wheres) {
                 for (int offset = -1; offset <= length + 1; ++offset) {
-                    SCOPED_TRACE(::testing::Message() << boundaryName << ' ' << whereName << " offset " << offset
-                                                      << " of \"" << text.toStdString() << '"');
+                    SCOPED_TRACE(::testing::Message() << boundaryName << ' ' << whereName << " offset "
+                                                      << offset << " of \"" << text.toStdString() << '"');
                     const Answer answer = Ask(mine, where, offset, boundary);
                     if (offset < 0 || offset > length)
                         EXPECT_EQ(answer, (Answer{{}, -1, -1})); // no text around it
@@ -131,12 +131,13 @@ TEST_F(AccessibleTextTest, TheLinesAreTheRowsTheEditorShows) {
     int start = 0;
     for (int row = 0; row < memo.Lines().Count(); ++row) {
         const QString shown = memo.Lines().Get(row);
-        const QString line = row + 1 < memo.Lines().Count() && shown.endsWith(QLatin1Char(' ')) ? shown.chopped(1)
-                                                                                                 : shown;
+        const QString line =
+            row + 1 < memo.Lines().Count() && shown.endsWith(QLatin1Char(' ')) ? shown.chopped(1) : shown;
         SCOPED_TRACE(::testing::Message() << "row " << row << " \"" << shown.toStdString() << '"');
         EXPECT_EQ(Ask(text, Where::At, start, QAccessible::LineBoundary),
                   (Answer{line, start, start + int(line.size())}));
-        start += int(shown.size()) + (memo.toPlainText().mid(start + int(shown.size()), 1) == QLatin1String("\n"));
+        start +=
+            int(shown.size()) + (memo.toPlainText().mid(start + int(shown.size()), 1) == QLatin1String("\n"));
     }
 }
 
