@@ -6,6 +6,7 @@ object sends is logged; a row fails on an event it does not expect from a contro
 the focus or from the copy count's field, and on a missing one. So the copy count is one
 object, focused once; the preview's page is named and tells its zoom; "Fyld siden" tells the
 new count. Run by run-atspi.sh, on a display and buses of the test's own."""
+import os
 import subprocess
 import sys
 import time
@@ -96,7 +97,7 @@ def row(what, sequence, expect, forbid=()):
     return events
 
 
-program = subprocess.Popen(sys.argv[1:])
+program = subprocess.Popen(sys.argv[1:], cwd=os.environ["HOME"])  # a folder without a standard label
 try:
     window = find_window(program, WINDOW)
     pyatspi.Registry.registerEventListener(listen, *KINDS)
@@ -133,6 +134,12 @@ try:
     if not isinstance(attributes, dict):
         attributes = dict(pair.split(":", 1) for pair in str(attributes).split(";") if ":" in pair)
     check(attributes.get("size") == "4", f"the editor's size in the label's pkt: {attributes}")
+
+    # A failure's box: as it closes, the control that had the focus has it again, and says so.
+    keys("space")  # "Hent standard" loads the standard label, which the folder does not hold
+    box = find_window(program, "Vobrin", role=pyatspi.ROLE_ALERT, within=30)
+    check(box is not None, "the error box shows")
+    row("Close the error box", ["Return"], [("object:state-changed:focused", "push button", "Hent standard", 1, None)])
 
     value = lambda v: lambda data: True  # the value is read back below
     # The focus starts on "Hent standard"; Tab walks the window's order.

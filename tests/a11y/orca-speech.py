@@ -134,6 +134,9 @@ try:
 
     window_hint = r"Alt\+understreget tegn"
     step("Where am I on the first button", ["KP_Enter"], [r"^Hent standard push button\.$", r"^Alt\+H$"])
+    # A failure's box, and back: the control that had the focus is said again.
+    step("Load the standard label, which is not there", ["space"], [r"^alert Vobrin\.$", r"^OK push button\.$"])
+    step("Close the error box", ["Return"], [r"^Hent standard push button\.$"])
 
     # The count: Tab to it, type 12 over the selected 5, step up. Each control speaks its own
     # hint once; the size group's hint is said as the group is entered, not on each arrow.
