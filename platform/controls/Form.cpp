@@ -78,7 +78,7 @@ void TForm::FollowFrame() {
 void TForm::WatchFrame() {
     const QMargins frame = WindowFrame(*this);
     const bool framed = !frame.isNull();
-    const bool inPlace = geometry().marginsAdded(frame) == QRect(CentredTopLeft(), outerSize_);
+    const bool inPlace = geometry().marginsAdded(frame) == QRect(CentredTopLeft(), OuterSize());
     if (framed && !inPlace) PlaceOnScreen(frame);
     const bool timeUp = ++frameChecks_ * kFrameWatchMs >= kFrameWaitMs;
     if (!(framed && inPlace) && !timeUp) return;
@@ -95,13 +95,22 @@ void TForm::WatchFrame() {
 // itself is placed inside the frame, so the placing holds whatever Qt believes of the frame.
 void TForm::PlaceOnScreen(QMargins frame) {
     placed_ = true;
-    setGeometry(QRect(CentredTopLeft(), outerSize_).marginsRemoved(frame));
+    setGeometry(QRect(CentredTopLeft(), OuterSize()).marginsRemoved(frame));
 }
 
+QSize TForm::OuterSize() const {
+    return outerSize_.boundedTo(screen()->availableGeometry().size());
+}
+
+// Centred on the screen, and moved inside its available area where a panel would cover it.
 QPoint TForm::CentredTopLeft() const {
     const QRect screen = this->screen()->geometry();
-    return {screen.x() + std::max(0, (screen.width() - outerSize_.width()) / 2),
-            screen.y() + std::max(0, (screen.height() - outerSize_.height()) / 2)};
+    const QRect available = this->screen()->availableGeometry();
+    const QSize size = OuterSize();
+    const QPoint centred(screen.x() + std::max(0, (screen.width() - size.width()) / 2),
+                         screen.y() + std::max(0, (screen.height() - size.height()) / 2));
+    return {std::clamp(centred.x(), available.left(), available.right() + 1 - size.width()),
+            std::clamp(centred.y(), available.top(), available.bottom() + 1 - size.height())};
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

@@ -45,6 +45,9 @@ private:
     void FollowFrame();
     void WatchFrame();
     QPoint CentredTopLeft() const; // of the frame
+    // The outer size, but never more than the screen's available area: the window's scroll bars
+    // show the rest (a large scale on a small screen).
+    QSize OuterSize() const;
 
     QSize outerSize_;
     QList<QWidget*> creationOrder_;
