@@ -18,11 +18,20 @@ public:
         return QFileIconProvider::icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
     }
     QString type(const QFileInfo& info) const override {
-        const char* context = "QAbstractFileIconProvider";
-        if (info.isRoot()) return QCoreApplication::translate(context, "Drive");
-        if (info.isDir()) return QCoreApplication::translate(context, "Folder", "All other platforms");
-        if (info.suffix().isEmpty()) return QCoreApplication::translate(context, "File");
-        return QCoreApplication::translate(context, "%1 File").arg(info.suffix());
+        if (info.isRoot()) return Word("Drive");
+        if (info.isDir()) return Word("Folder", "All other platforms");
+        if (info.suffix().isEmpty()) return Word("File");
+        return Word("%1 File").arg(info.suffix());
+    }
+
+private:
+    // Qt's word for a kind of file, in the language of the translations loaded. Qt 6 has them
+    // in its icon provider's context, which Qt 6.4's Danish translation lacks: it has them in
+    // the file dialog's, where Qt 5 had them.
+    static QString Word(const char* text, const char* disambiguation = nullptr) {
+        const QString word = QCoreApplication::translate("QAbstractFileIconProvider", text, disambiguation);
+        return word != QLatin1String(text) ? word
+                                           : QCoreApplication::translate("QFileDialog", text, disambiguation);
     }
 };
 } // namespace

@@ -47,8 +47,8 @@ QString NameOf(const QWidget* control) {
 // The part of the screen a control covers, in the screen's pixels.
 QImage PartOf(const QImage& screen, const QWidget& control, qreal scale) {
     const QRect logical(control.mapToGlobal(QPoint(0, 0)), control.size());
-    return screen.copy(QRect((logical.topLeft() - control.screen()->geometry().topLeft()) * scale,
-                             logical.size() * scale));
+    return screen.copy(
+        QRect((logical.topLeft() - control.screen()->geometry().topLeft()) * scale, logical.size() * scale));
 }
 
 TEST(AtTwiceTheScale, TheWindowFitsTheScreenAndTheRingItsControl) {
@@ -75,11 +75,12 @@ TEST(AtTwiceTheScale, TheWindowFitsTheScreenAndTheRingItsControl) {
     for (platform::TRadioGroup* group : {form.RadioGroup1, form.RadioGroup2})
         for (QRadioButton* item : group->Items())
             controls << item;
-    controls << form.CheckBox1 << form.Button1 << form.Button2 << form.Button3 << form.Button4
-             << form.BitBtn1 << form.SpinEdit1 << form.Memo1;
+    controls << form.CheckBox1 << form.Button1 << form.Button2 << form.Button3 << form.Button4 << form.BitBtn1
+             << form.SpinEdit1 << form.Memo1;
     const auto focusOn = [&](QWidget* control) {
         control->setFocus(Qt::TabFocusReason);
-        return QTest::qWaitFor([&] { return control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()); });
+        return QTest::qWaitFor(
+            [&] { return control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()); });
     };
     for (QWidget* focused : controls) {
         ASSERT_TRUE(focusOn(form.Button6));
@@ -90,8 +91,9 @@ TEST(AtTwiceTheScale, TheWindowFitsTheScreenAndTheRingItsControl) {
             << "nothing shows the focus on " << NameOf(focused).toStdString();
         if (const QString shot = qEnvironmentVariable("VOBRIN_SCREENSHOT");
             !shot.isEmpty() && focused == form.RadioGroup2->Items()[1])
-            after.copy(QRect((form.frameGeometry().topLeft() - form.screen()->geometry().topLeft()) * scale,
-                             form.frameGeometry().size() * scale))
+            after
+                .copy(QRect((form.frameGeometry().topLeft() - form.screen()->geometry().topLeft()) * scale,
+                            form.frameGeometry().size() * scale))
                 .save(shot);
         for (QWidget* other : controls) {
             if (other == focused || other == form.Button6) continue;
