@@ -141,6 +141,14 @@ try:
     # The count: Tab to it, type 12 over the selected 5, step up. Each control speaks its own
     # hint once; the size group's hint is said as the group is entered, not on each arrow.
     step("Tab into the editor", ["Tab"], [r"^Skriv din vobrin her text\.$"])
+    # Word by word to the end of a text that ends in a digit: Orca asks the editor for the word
+    # at the end, and the editor answers.
+    press("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "50", "Vejen 12"], check=True)
+    settle()
+    step("Back to the start", ["ctrl+Home"], [r"^Vejen 12$"])
+    step("Two words on, to the end", ["ctrl+Right", "ctrl+Right"], [r"^12$"])
+    step("Back a word", ["ctrl+Left"], [r"^12$"])
     size_hint = r"^3 pkt kun til meget små vobrinter m\. laserprinter\.$"
     step("Tab onto the size", ["Tab"], [r"^4 pkt\.$", size_hint])
     # A change of the label font is told once, as the font the label now has, from the group
