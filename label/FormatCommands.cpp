@@ -33,4 +33,13 @@ void ApplySizeItem(platform::TFont& font, const QString& itemText) {
     if (const SizeStep* step = StepOfGroupItem(itemText)) font.SetHeight(step->labelFontHeight);
 }
 
+QString FontDescription(const platform::TFont& font) {
+    const SizeStep* step = StepOfLabelFontHeight(font.Height());
+    const QString size = step ? QString::number(step->pkt) : QString::number(font.Height() / 3.0, 'g', 3);
+    const QString style = font.Style() & platform::fsBold     ? QStringLiteral("fed")
+                          : font.Style() & platform::fsItalic ? QStringLiteral("kursiv")
+                                                              : QStringLiteral("normal");
+    return QStringLiteral("Skrift %1, %2 pkt, %3").arg(font.Name(), size, style);
+}
+
 } // namespace label

@@ -33,6 +33,10 @@ void ApplyFaceItem(platform::TFont& font, const QString& itemText);
 // An item of the size group ("&4 pkt", label::SizeStep::GroupItem); any other text changes nothing.
 void ApplySizeItem(platform::TFont& font, const QString& itemText);
 
+// The label font as a screen reader tells it once a command has changed it, in the window's
+// language: "Skrift Times Roman, 3 pkt, kursiv".
+QString FontDescription(const platform::TFont& font);
+
 inline const QString kFaceArial = QStringLiteral("Arial");
 inline const QString kFaceTimesRoman = QStringLiteral("Times Roman");
 

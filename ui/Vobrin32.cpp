@@ -108,6 +108,10 @@ TForm1::TForm1(platform::QtPrinter& printer, QWidget* parent)
     Wire(Button8, &QPushButton::clicked, &TForm1::GemVobrin);
     Wire(Gemvobrin2, &QAction::triggered, &TForm1::GemVobrin);
     Wire(BitBtn1, &QPushButton::clicked, &TForm1::Exit1Click); // the button sets ModalResult first
+    // A screen reader is told the font the label now has, once, whatever changed it: after a menu
+    // command the groups may show another face or size than the label has.
+    connect(Memo1, &platform::TMemo::LabelFontChanged, this,
+            [this] { platform::Announce(this, label::FontDescription(Memo1->Font())); });
 
     Button6->setFocus();
 }

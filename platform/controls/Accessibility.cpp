@@ -1,15 +1,21 @@
 #include "Accessibility.h"
 
+#include "Accelerators.h"
+#include "Hints.h"
 #include "Memo.h"
+#include "RadioGroup.h"
 #include "ScreenPixels.h"
 #include "SpinEdit.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QCheckBox>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -89,6 +95,7 @@ public:
 
     QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Value) return Spin()->Text();
+        if (type == QAccessible::Description) return OwnHint(Spin()); // not the window's, that shows over it
         return QAccessibleWidget::text(type);
     }
     QAccessible::State state() const override {
@@ -288,10 +295,16 @@ public:
 };
 
 // A tool button for a command: it says which keys run the command, as a screen
-// reader asks for them (the press action's key bindings).
+// reader asks for them (the press action's key bindings). A command that stays on until another
+// is chosen (fit the width, fit the page) is a check box: a reader tells it checked or not, as
+// it does not for a button. Qt's bridge has no toggle button to offer.
 class AccessibleCommandButton : public QAccessibleWidget {
 public:
     explicit AccessibleCommandButton(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::Role role() const override {
+        return Button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
 
     QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
     QStringList Keys() const {
@@ -326,6 +339,78 @@ public:
     }
 };
 
+QPointer<QObject> toldFocus;   // the control a reader was last told has the focus
+QPointer<QObject> focusBefore; // the one told before it
+
+TRadioGroup* GroupOf(const QObject* item) {
+    return item ? qobject_cast<TRadioGroup*>(item->parent()) : nullptr;
+}
+
+// A button, check box or radio item: its caption, its key, and its own hint. The window handles
+// its Alt keys itself, and its controls have no shortcuts of their own: the key is the caption's
+// underlined letter, where Qt would tell none for a button. The hint that shows over a control of
+// the window without a hint of its own is the window's, which a reader has heard with the window:
+// it tells none. A radio item tells its group's hint as the focus comes into the group, not again
+// as it moves from item to item. A control outside the window tells its tool tip, as Qt's do.
+class AccessibleButton : public QAccessibleWidget {
+public:
+    explicit AccessibleButton(QAbstractButton* button) : QAccessibleWidget(button, RoleOf(button)) {}
+
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+    QString Key() const {
+        if (!Button()->shortcut().isEmpty()) return Button()->shortcut().toString(QKeySequence::NativeText);
+        const QChar letter = AcceleratorOf(Button()->text());
+        return letter.isNull() ? QString()
+                               : QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())))
+                                     .toString(QKeySequence::NativeText);
+    }
+    QString Action() const { return role() == QAccessible::Button ? pressAction() : toggleAction(); }
+
+    QString text(QAccessible::Text type) const override {
+        switch (type) {
+        case QAccessible::Name:
+            return Button()->accessibleName().isEmpty() ? CaptionText(Button()->text())
+                                                        : Button()->accessibleName();
+        case QAccessible::Accelerator:
+            return Key();
+        case QAccessible::Description:
+            if (TRadioGroup* group = GroupOf(Button()))
+                return toldFocus == Button() && GroupOf(focusBefore) != group ? OwnHint(group) : QString();
+            return HasHintSetting(Button()) ? OwnHint(Button()) : QAccessibleWidget::text(type);
+        default:
+            return QAccessibleWidget::text(type);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = Button()->isCheckable();
+        state.checked = Button()->isChecked();
+        state.pressed = Button()->isDown();
+        if (auto* push = qobject_cast<QPushButton*>(Button())) state.defaultButton = push->isDefault();
+        if (auto* box = qobject_cast<QCheckBox*>(Button()))
+            state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{Action()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == Action()) return Button()->click();
+        QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action != Action()) return QAccessibleWidget::keyBindingsForAction(action);
+        return Key().isEmpty() ? QStringList() : QStringList{Key()};
+    }
+
+private:
+    static QAccessible::Role RoleOf(const QAbstractButton* button) {
+        if (qobject_cast<const QRadioButton*>(button)) return QAccessible::RadioButton;
+        if (qobject_cast<const QCheckBox*>(button)) return QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+};
+
 // Events are told to the platform as Qt makes them, but for the spin box's field: its focus,
 // caret and selection are the spin box's, and its text is the spin box's value, told by the spin
 // box. So a screen reader hears of one control, focused once. The field's caret and selection
@@ -346,8 +431,7 @@ TSpinEdit* SpinOfField(QObject* object) {
     return spin && spin->Edit() == object ? spin : nullptr;
 }
 
-QPointer<QObject> toldFocus; // the control a reader was last told has the focus
-bool fieldTyped = false;     // the field's text was typed over since its caret or selection was told
+bool fieldTyped = false; // the field's text was typed over since its caret or selection was told
 
 // A menu title the pointer passes over is told as focused, though the focus stays where it was.
 bool HasFocus(QObject* object) {
@@ -357,13 +441,22 @@ bool HasFocus(QObject* object) {
 void Route(QAccessibleEvent* event) {
     TSpinEdit* spin = SpinOfField(event->object());
     if (!spin) {
-        if (event->type() == QAccessible::Focus && HasFocus(event->object())) toldFocus = event->object();
+        if (event->type() == QAccessible::Focus && HasFocus(event->object())) {
+            focusBefore = std::exchange(toldFocus, event->object());
+            // A radio item's description is the group's hint as the focus comes into the group:
+            // told before the focus, so that a reader reads it anew, but does not speak it as a
+            // change.
+            if (GroupOf(event->object())) {
+                QAccessibleEvent described(event->object(), QAccessible::DescriptionChanged);
+                Tell(&described);
+            }
+        }
         return Tell(event);
     }
     const bool typed = std::exchange(fieldTyped, false);
     switch (event->type()) {
     case QAccessible::Focus: {
-        toldFocus = spin;
+        focusBefore = std::exchange(toldFocus, spin);
         QAccessibleEvent focused(spin, QAccessible::Focus);
         return Tell(&focused);
     }
@@ -404,6 +497,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new AccessibleAnnouncement(static_cast<QWidget*>(object));
     if (className == QLatin1String("QGraphicsView") && qobject_cast<QPrintPreviewWidget*>(object->parent()))
         return new AccessiblePage(static_cast<QWidget*>(object));
+    if (className == QLatin1String("QPushButton") || className == QLatin1String("QCheckBox") ||
+        className == QLatin1String("QRadioButton")) {
+        // Made as the control is, before it is given its hint: every one of these is made here,
+        // but a button with a menu, which Qt tells as one.
+        auto* push = qobject_cast<QPushButton*>(object);
+        if (!push || !push->menu()) return new AccessibleButton(static_cast<QAbstractButton*>(object));
+    }
     if (className == QLatin1String("QToolButton")) {
         auto* button = static_cast<QToolButton*>(object);
         if (button->defaultAction()) return new AccessibleCommandButton(button);

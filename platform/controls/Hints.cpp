@@ -20,6 +20,14 @@ void SetHint(QWidget* widget, const QString& hint, bool showHint) {
     widget->setProperty(kShowHint, showHint);
 }
 
+bool HasHintSetting(const QWidget* widget) {
+    return widget->property(kShowHint).isValid();
+}
+
+QString OwnHint(const QWidget* widget) {
+    return widget->property(kHint).toString();
+}
+
 const QWidget* HintOwner(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (w->property(kShowHint).toBool()) return w;

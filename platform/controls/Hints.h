@@ -13,6 +13,11 @@ class QWidget;
 namespace platform {
 
 void SetHint(QWidget* widget, const QString& hint, bool showHint);
+// Whether the widget was given a hint setting of its own (SetHint), and the hint it was given:
+// what a screen reader tells of the control itself, where the hint that shows over it may be
+// its owner's.
+bool HasHintSetting(const QWidget* widget);
+QString OwnHint(const QWidget* widget);
 const QWidget* HintOwner(const QWidget* widget);
 QString HintToShow(const QWidget* widget);
 

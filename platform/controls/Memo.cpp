@@ -146,6 +146,7 @@ void TMemo::FontChanged() {
     // The text's attributes name the font: a screen reader is told they changed.
     QAccessibleEvent changed(this, QAccessible::TextAttributeChanged);
     QAccessible::updateAccessibility(&changed);
+    emit LabelFontChanged();
 }
 
 QString TMemo::Text() const {

@@ -37,6 +37,10 @@ public:
     // The editor text's length in characters, each line break counting two.
     int TextLength() const;
 
+signals:
+    // The label font changed, in any of its fields, by whatever command.
+    void LabelFontChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

@@ -49,6 +49,21 @@ QString ZoomText(const QPrintPreviewWidget* view) {
 void Describe(QWidget* control, const QString& text) {
     if (control->accessibleDescription() != text) control->setAccessibleDescription(text);
 }
+
+// The zoom the page ends at after a zoom command. Fitting the width can make the page taller
+// than the page area: the scroll bar that then shows, on Qt's next turn, narrows the area and the
+// page is fitted again, smaller. What the area has yet to do is done here, until the zoom holds.
+QString SettledZoom(QPrintPreviewWidget* view, QWidget* pageArea) {
+    QString zoom = ZoomText(view);
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::sendPostedEvents(pageArea);
+        QCoreApplication::sendPostedEvents(view);
+        const QString now = ZoomText(view);
+        if (now == zoom) break;
+        zoom = now;
+    }
+    return zoom;
+}
 } // namespace
 
 std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const PreviewText& text,
@@ -97,7 +112,7 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
         fits->addAction(fit);
     }
     // The zoom shows on the buttons and is the page's description, and the zoom buttons'; a zoom
-    // command announces the zoom it leaves.
+    // command announces the zoom the page ends at.
     QDialog* window = dialog.get();
     const auto showZoomMode = [view, tools, pageArea, fitWidth, fitPage] {
         fitWidth->setChecked(view->zoomMode() == QPrintPreviewWidget::FitToWidth);
@@ -110,8 +125,9 @@ std::unique_ptr<QDialog> QtPreviewDialog::Make(PreviewPrinter& page, const Previ
     QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, showZoomMode);
     for (QAction* action : tools->actions()) {
         QObject::connect(action, &QAction::triggered, view, [=] {
+            const QString zoom = SettledZoom(view, pageArea);
             showZoomMode();
-            Announce(window, ZoomText(view));
+            Announce(window, zoom);
         });
     }
     showZoomMode();

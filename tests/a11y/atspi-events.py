@@ -6,6 +6,7 @@ object sends is logged; a row fails on an event it does not expect from a contro
 the focus or from the copy count's field, and on a missing one. So the copy count is one
 object, focused once; the preview's page is named and tells its zoom; "Fyld siden" tells the
 new count. Run by run-atspi.sh, on a display and buses of the test's own."""
+import os
 import subprocess
 import sys
 import time
@@ -20,7 +21,7 @@ heard = []
 KINDS = ("object:state-changed:focused", "object:text-changed", "object:text-caret-moved",
          "object:text-selection-changed", "object:property-change:accessible-value",
          "object:property-change:accessible-description", "object:property-change:accessible-name",
-         "object:state-changed:showing")
+         "object:state-changed:showing", "object:state-changed:checked")
 
 
 def describe(node):
@@ -96,7 +97,7 @@ def row(what, sequence, expect, forbid=()):
     return events
 
 
-program = subprocess.Popen(sys.argv[1:])
+program = subprocess.Popen(sys.argv[1:], cwd=os.environ["HOME"])  # a folder without a standard label
 try:
     window = find_window(program, WINDOW)
     pyatspi.Registry.registerEventListener(listen, *KINDS)
@@ -117,15 +118,41 @@ try:
                  if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
                  for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
         check([t.name for t in named] == [control.name], f"the label {label!r} is the label for its control")
+    # Each underlined letter is told as its control's key, the push buttons' too; a button
+    # without its own hint tells none: the window's hint is the window's.
+    bindings = {n: find(window, role, n).queryAction().getKeyBinding(0) for role, n in (
+        (pyatspi.ROLE_PUSH_BUTTON, "Udskriv vobrin"), (pyatspi.ROLE_PUSH_BUTTON, "Hent standard"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Afslut"), (pyatspi.ROLE_CHECK_BOX, "Med ramme"),
+        (pyatspi.ROLE_RADIO_BUTTON, "6 pkt"))}
+    check(bindings == {"Udskriv vobrin": "Alt+U", "Hent standard": "Alt+H", "Afslut": "Alt+A", "Med ramme": "Alt+R",
+                       "6 pkt": "Alt+6"}, f"the controls tell their Alt keys: {bindings}")
+    descriptions = {n: find(window, pyatspi.ROLE_PUSH_BUTTON, n).description for n in ("Italic", "Udskriv vobrin")}
+    descriptions["count"] = spin.description
+    check(descriptions == {"Italic": "", "Udskriv vobrin": "Udskriv vobrin til valgt printer",
+                           "count": "Vælg antal vobrinter"}, f"each control tells its own hint: {descriptions}")
     attributes = memo.queryText().getAttributes(0)[0]
     if not isinstance(attributes, dict):
         attributes = dict(pair.split(":", 1) for pair in str(attributes).split(";") if ":" in pair)
     check(attributes.get("size") == "4", f"the editor's size in the label's pkt: {attributes}")
 
+    # A failure's box: as it closes, the control that had the focus has it again, and says so.
+    keys("space")  # "Hent standard" loads the standard label, which the folder does not hold
+    box = find_window(program, "Vobrin", role=pyatspi.ROLE_ALERT, within=30)
+    check(box is not None, "the error box shows")
+    row("Close the error box", ["Return"], [("object:state-changed:focused", "push button", "Hent standard", 1, None)])
+
     value = lambda v: lambda data: True  # the value is read back below
     # The focus starts on "Hent standard"; Tab walks the window's order.
     row("Tab into the editor", ["Tab"], [("object:state-changed:focused", "text", "Skriv din vobrin her", 1, None)])
     row("Tab onto the size group", ["Tab"], [("object:state-changed:focused", "radio button", "4 pkt", 1, None)])
+    # The group's hint is told by the item the focus comes into the group on, not by the next.
+    size_hint = "3 pkt kun til meget små vobrinter m. laserprinter"
+    sizes = {n: find(window, pyatspi.ROLE_RADIO_BUTTON, n) for n in ("4 pkt", "3 pkt")}
+    check(sizes["4 pkt"].description == size_hint, f"entering the group tells its hint: {sizes['4 pkt'].description!r}")
+    row("Arrow onto 3 pkt", ["Down"], [("object:state-changed:focused", "radio button", "3 pkt", 1, None)])
+    check(sizes["3 pkt"].description == "", f"the next item tells no hint: {sizes['3 pkt'].description!r}")
+    row("Arrow back onto 4 pkt", ["Up"], [("object:state-changed:focused", "radio button", "4 pkt", 1, None)])
+    check(sizes["4 pkt"].description == "", f"nor the first as it comes back: {sizes['4 pkt'].description!r}")
     row("Tab onto the copy count", ["Tab"],
         [("object:state-changed:focused", "spin button", "Antal vobrinter", 1, None),
          ("object:state-changed:focused", "radio button", "4 pkt", 0, None)],
@@ -163,13 +190,37 @@ try:
     told = [e[2] for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification" and e[3] == 1]
     check(told == [page.description], f"the new zoom is announced once: {told}")
 
-    tools = [find(dialog, pyatspi.ROLE_PUSH_BUTTON, n) or find(dialog, pyatspi.ROLE_TOGGLE_BUTTON, n)
-             for n in ("Tilpas bredde", "Tilpas side", "Zoom ind", "Zoom ud")]
+    tools = [find(dialog, role, n) for role, n in (
+        (pyatspi.ROLE_CHECK_BOX, "Tilpas bredde"), (pyatspi.ROLE_CHECK_BOX, "Tilpas side"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Zoom ind"), (pyatspi.ROLE_PUSH_BUTTON, "Zoom ud"))]
     names = [t.name for t in tools if t is not None]
     print(f"    zoom buttons: {names}")
+    check(len(names) == 4, "the fit commands are check boxes, the zoom commands buttons")
     bindings = {t.name: t.queryAction().getKeyBinding(0) for t in tools if t is not None}
     check(all(bindings.get(n) for n in ("Tilpas side", "Zoom ind", "Zoom ud")),
           f"the zoom buttons tell their keys: {bindings}")
+
+    # Fit the page, then the width from its button: each is told checked as it comes on, the
+    # other unchecked, and the zoom announced is the one the page ends at, once the scroll bar
+    # the wider page brings has narrowed the page area.
+    fit_width, fit_page = tools[0], tools[1]
+    row("Fit the page", ["ctrl+0"], [("object:state-changed:checked", "check box", "Tilpas side", 1, None)])
+    check(not fit_width.getState().contains(pyatspi.STATE_CHECKED), "fit width is not on with fit page")
+    keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    events = row("Fit the width", ["space"],
+                 [("object:state-changed:checked", "check box", "Tilpas bredde", 1, None),
+                  ("object:state-changed:checked", "check box", "Tilpas side", 0, None)])
+    check(fit_width.getState().contains(pyatspi.STATE_CHECKED), "fit width is told checked")
+    settled = page.description
+    end = time.monotonic() + 15
+    while time.monotonic() < end:  # the page has settled once its zoom holds for a second
+        pump(1.0)
+        if page.description == settled:
+            break
+        settled = page.description
+    told = [e[2] for e in events if e[0] == "object:state-changed:showing" and e[1] == "notification" and e[3] == 1]
+    check(told == [settled], f"the zoom the page ends at is announced once: {told}, page {settled!r}")
+    keys("Tab", "Tab", "Tab", "Tab")
 
     # Tab from the page: print, fill the page, close, then the zoom buttons and the page again.
     order = []

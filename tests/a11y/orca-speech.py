@@ -88,6 +88,7 @@ def step(what, keys, expect, forbid=()):
     for pattern in forbid:
         hits = [line for line in lines if re.search(pattern, line)]
         check(not hits, f"{what}: {pattern!r} not said ({hits})")
+    return lines
 
 
 # Orca's settings of the test's own: speech to the log only, no braille display to look for.
@@ -101,12 +102,14 @@ with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
 os.environ["PYTHONPATH"] = os.path.dirname(os.path.abspath(__file__))
 os.environ["VOBRIN_SPEECH_LOG"] = speech_log
 debug = ["--debug-file", os.environ["VOBRIN_ORCA_DEBUG"]] if os.environ.get("VOBRIN_ORCA_DEBUG") else []
-# Orca will not start while another Orca of the same user runs (it looks for one by its process
-# name): as root it runs in a process namespace of its own, where the Orca of a test run beside
-# this one (another checkout's) is not seen. It ends when the namespace's first process ends.
-alone = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"] if os.geteuid() == 0 else []
-orca = subprocess.Popen(alone + ["orca", "--user-prefs", prefs] + debug, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
+# Orca will not start while any other Orca of the same user runs anywhere on the machine (another
+# test's, say): it runs in a process namespace of its own, where it is the only one. It ends when
+# the namespace's first process ends.
+own_processes = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+if os.geteuid() != 0:
+    own_processes[1:1] = ["--user", "--map-root-user"]
+orca = subprocess.Popen(own_processes + ["orca", "--user-prefs", prefs] + debug,
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 program = None
 try:
     # Orca is ready when it has said "Screen reader on."; on a loaded machine that takes long.
@@ -125,7 +128,7 @@ try:
                        ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
     program = subprocess.Popen([os.path.abspath(sys.argv[1])] + sys.argv[2:], cwd=home, env=environment)
     lines = []
-    end = time.monotonic() + 60
+    end = time.monotonic() + 90
     while not any(line.startswith("Hent standard push button") for line in lines) and time.monotonic() < end:
         lines += settle()
     report("Start", lines)
@@ -133,11 +136,34 @@ try:
     check([line for line in lines if "push button" in line] == ["Hent standard push button."],
           "Start: the focused button is named once")
 
-    # The count: Tab to it, type 12 over the selected 5, step up.
+    window_hint = r"Alt\+understreget tegn"
+    step("Where am I on the first button", ["KP_Enter"], [r"^Hent standard push button\.$", r"^Alt\+H$"])
+    # A failure's box, and back: the control that had the focus is said again.
+    step("Load the standard label, which is not there", ["space"], [r"^alert Vobrin\.$", r"^OK push button\.$"])
+    step("Close the error box", ["Return"], [r"^Hent standard push button\.$"])
+
+    # The count: Tab to it, type 12 over the selected 5, step up. Each control speaks its own
+    # hint once; the size group's hint is said as the group is entered, not on each arrow.
     step("Tab into the editor", ["Tab"], [r"^Skriv din vobrin her text\.$"])
-    step("Tab onto the size", ["Tab"], [r"^4 pkt\.$"])
-    step("Tab onto the count", ["Tab"], [r"^Antal vobrinter 5 spin button\.$"],
-         forbid=[r"^5$", r"^selected$", r"^text$"])
+    # Word by word to the end of a text that ends in a digit: Orca asks the editor for the word
+    # at the end, and the editor answers.
+    press("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "50", "Vejen 12"], check=True)
+    settle()
+    step("Back to the start", ["ctrl+Home"], [r"^Vejen 12$"])
+    step("Two words on, to the end", ["ctrl+Right", "ctrl+Right"], [r"^12$"])
+    step("Back a word", ["ctrl+Left"], [r"^12$"])
+    size_hint = r"^3 pkt kun til meget små vobrinter m\. laserprinter\.$"
+    step("Tab onto the size", ["Tab"], [r"^4 pkt\.$", size_hint])
+    # A change of the label font is told once, as the font the label now has, from the group
+    # and from the menu alike.
+    step("Arrow onto 3 pkt", ["Down"], [r"^3 pkt\.$", r"^notification Skrift Arial, 3 pkt, normal\.$"],
+         forbid=[size_hint])
+    step("Arrow back onto 4 pkt", ["Up"], [r"^4 pkt\.$", r"^notification Skrift Arial, 4 pkt, normal\.$"],
+         forbid=[size_hint])
+    step("Times from the menu", ["alt+i", "t"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
+    step("Tab onto the count", ["Tab"], [r"^Antal vobrinter 5 spin button\.$", r"^Vælg antal vobrinter\.$"],
+         forbid=[r"^5$", r"^selected$", r"^text$", window_hint])
     step("Type 1 over the selected 5", ["1"], [r"^1$"], forbid=[r"[Ss]election", r"^5"])
     step("Type 2", ["2"], [r"^12$"], forbid=[r"[Ss]election"])
     step("Step up", ["Up"], [r"^13$"])
@@ -147,6 +173,14 @@ try:
     step("Open the file menu", ["alt+f"], [r"^Ny standard\.$"])
     step("Preview", ["v"], [r"^Forhåndsvis udskrift dialog", r"^Side image\.$", r"^Zoom \d+ %$"])
     step("Zoom in", ["ctrl+plus"], [r"^notification Zoom \d+ %$"], forbid=[r"dialog", r"Side"])
+    # The fit commands are told with their state; fit the width announces the zoom the page
+    # ends at, which the page then tells.
+    step("Fit the page", ["ctrl+0"], [r"^notification Zoom \d+ %$"], forbid=[r"dialog", r"Side"])
+    step("Back onto fit width", ["shift+Tab"] * 4, [r"^Tilpas bredde check box not checked\.$"])
+    lines = step("Fit the width", ["space"], [r"^checked$", r"^notification Zoom \d+ %$"], forbid=[r"not checked"])
+    zoom = next((line.split("notification ")[1] for line in lines if line.startswith("notification Zoom")), "?")
+    lines = step("Tab onto the page", ["Tab"] * 4, [r"^Side image\.$"])
+    check(lines[-2:] == ["Side image.", zoom], f"the page tells the zoom fit the width announced, {zoom!r}")
     step("Tab onto print", ["Tab"], [r"^Udskriv push button\.$"])
     step("Tab onto fill the page", ["Tab"], [r"^Fyld siden push button\.$"])
     step("Fill the page", ["space"], [r"^notification Alle (\d+) vobrinter er på siden\.$"], forbid=[r"dialog"])

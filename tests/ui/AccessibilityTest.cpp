@@ -1,5 +1,6 @@
 // What a screen reader learns of the window through Qt's accessibility interfaces: each
 // control's role, name, description and value.
+#include "platform/controls/Accessibility.h"
 #include "FormFixture.h"
 #include "label/FormatCommands.h"
 #include "label/SizeSteps.h"
@@ -23,15 +24,15 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
         QObject* control;
         QAccessible::Role role;
         QString name;
-        QString description; // the hint that shows over it
+        QString description; // its own hint: the window's, that shows over some, the window tells
         bool value;          // offers a value interface
     } rows[] = {
         {"BitBtn1", form->BitBtn1, QAccessible::Button, "Afslut", "Afslut programmet", false},
-        {"Button1", form->Button1, QAccessible::Button, "Italic", windowHint, false},
-        {"Button2", form->Button2, QAccessible::Button, "Bold", windowHint, false},
+        {"Button1", form->Button1, QAccessible::Button, "Italic", "", false},
+        {"Button2", form->Button2, QAccessible::Button, "Bold", "", false},
         {"Button3", form->Button3, QAccessible::Button, "Udskriv vobrin", "Udskriv vobrin til valgt printer",
          false},
-        {"Button4", form->Button4, QAccessible::Button, "Normal.", windowHint, false},
+        {"Button4", form->Button4, QAccessible::Button, "Normal.", "", false},
         {"Button5", form->Button5, QAccessible::Button, "Hent vobrin", "Hent en gemt vobrin", false},
         {"Button6", form->Button6, QAccessible::Button, "Hent standard", "Hent standard vobrin", false},
         {"Button7", form->Button7, QAccessible::Button, "Gem standard", "Gem aktuelle vobrin som standard",
@@ -39,17 +40,18 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
         {"Button8", form->Button8, QAccessible::Button, "Gem vobrin", "Gem aktuelle vobrin", false},
         {"Memo1", form->Memo1, QAccessible::EditableText, "Skriv din vobrin her", "Skriv din vobrin her",
          false},
-        {"SpinEdit1", form->SpinEdit1, QAccessible::SpinBox, "Antal vobrinter", windowHint, true},
+        {"SpinEdit1", form->SpinEdit1, QAccessible::SpinBox, "Antal vobrinter",
+         QString::fromUtf8("Vælg antal vobrinter"), true},
         {"CheckBox1", form->CheckBox1, QAccessible::CheckBox, "Med ramme",
          "Afkrydset giver ramme om vobrinten", false},
         {"RadioGroup2", form->RadioGroup2, QAccessible::Grouping, QString::fromUtf8("Størrelse"),
          QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"), false},
-        {"RadioGroup2 item 3 pkt", form->RadioGroup2->Item("&3 pkt"), QAccessible::RadioButton, "3 pkt",
-         QString::fromUtf8("3 pkt kun til meget små vobrinter m. laserprinter"), false},
+        {"RadioGroup2 item 3 pkt", form->RadioGroup2->Item("&3 pkt"), QAccessible::RadioButton, "3 pkt", "",
+         false},
         {"RadioGroup1", form->RadioGroup1, QAccessible::Grouping, "Skrifttype",
          QString::fromUtf8("Vælg skrift"), false},
-        {"RadioGroup1 item Times", form->RadioGroup1->Item("Times"), QAccessible::RadioButton, "Times",
-         QString::fromUtf8("Vælg skrift"), false},
+        {"RadioGroup1 item Times", form->RadioGroup1->Item("Times"), QAccessible::RadioButton, "Times", "",
+         false},
         {"Label2", form->Label2, QAccessible::StaticText, "Antal vobrinter", windowHint, false},
     };
     for (const Row& row : rows) {
@@ -60,6 +62,73 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
         EXPECT_EQ(control->text(QAccessible::Description), row.description) << row.what;
         EXPECT_EQ(control->valueInterface() != nullptr, row.value) << row.what;
     }
+}
+
+// Every control with an underlined letter tells its Alt key, as the key of its action, though
+// the window, not the control, handles the keys.
+TEST_F(AccessibilityTest, EveryUnderlinedLetterIsToldAsTheControlsKey) {
+    const struct Row {
+        const char* what;
+        QObject* control;
+        QString key;
+    } rows[] = {
+        {"Button3", form->Button3, "Alt+U"},
+        {"Button6", form->Button6, "Alt+H"},
+        {"BitBtn1", form->BitBtn1, "Alt+A"},
+        {"Button1", form->Button1, ""},
+        {"CheckBox1", form->CheckBox1, "Alt+R"},
+        {"RadioGroup2 item 0", form->RadioGroup2->Items()[0], "Alt+6"},
+    };
+    for (const Row& row : rows) {
+        QAccessibleInterface* control = Of(row.control);
+        ASSERT_TRUE(control && control->actionInterface()) << row.what;
+        QAccessibleActionInterface* actions = control->actionInterface();
+        EXPECT_EQ(control->text(QAccessible::Accelerator), row.key) << row.what;
+        EXPECT_EQ(actions->keyBindingsForAction(actions->actionNames().value(0)).join(QString()), row.key)
+            << row.what;
+    }
+    EXPECT_TRUE(form->Button3->shortcut().isEmpty()); // the window's accelerators, not the button's
+}
+
+// A change of the label font, from the menu, the groups or the buttons, is announced once, as the
+// font the label now has; a command that changes nothing announces nothing.
+TEST_F(AccessibilityTest, AFontChangeIsAnnouncedOnceAsTheLabelsFont) {
+    ShowActive();
+    const struct Row {
+        const char* what;
+        std::function<void()> command;
+        QString told; // empty: nothing is announced
+    } rows[] = {
+        {"Times from the menu", [&] { form->Times1->trigger(); }, "Skrift Times Roman, 4 pkt, normal"},
+        {"3 pkt. from the menu", [&] { form->N3pkt1->trigger(); }, "Skrift Times Roman, 3 pkt, normal"},
+        {"Italic", [&] { form->Button1->click(); }, "Skrift Times Roman, 3 pkt, kursiv"},
+        {"Bold", [&] { form->Button2->click(); }, "Skrift Times Roman, 3 pkt, fed"},
+        {"Bold again", [&] { form->Button2->click(); }, ""},
+        {"Normal.", [&] { form->Button4->click(); }, "Skrift Times Roman, 3 pkt, normal"},
+        {"6 pkt in the group", [&] { form->RadioGroup2->Items()[0]->click(); },
+         "Skrift Times Roman, 6 pkt, normal"},
+        {"Times in the group, the face the label has", [&] { form->RadioGroup1->Items()[1]->click(); }, ""},
+        {"Arial in the group", [&] { form->RadioGroup1->Items()[0]->click(); },
+         "Skrift Arial, 6 pkt, normal"},
+    };
+    // What the window announces: each showing of its notification, with the text it shows.
+    struct Shows : QObject {
+        QStringList told;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show) told << static_cast<QWidget*>(watched)->accessibleName();
+            return false;
+        }
+    } shows;
+    platform::Announce(form.get(), QString()); // the notification is made as it is first announced
+    QWidget* announcement = form->findChild<QWidget*>(QStringLiteral("vobrinAnnouncement"));
+    ASSERT_NE(announcement, nullptr);
+    announcement->installEventFilter(&shows);
+    for (const Row& row : rows) {
+        shows.told.clear();
+        row.command();
+        EXPECT_EQ(shows.told, row.told.isEmpty() ? QStringList() : QStringList{row.told}) << row.what;
+    }
+    announcement->removeEventFilter(&shows);
 }
 
 // Nothing that a user can press, tick, choose or type into is left without a name, anywhere in

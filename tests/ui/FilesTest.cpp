@@ -11,11 +11,15 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTranslator>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -229,6 +233,51 @@ TEST(QtFileDialog, TypesFilesByNameAloneSoProcCannotHoldIt) {
         closed = true;
         watchdog.join();
     }
+}
+
+// With Qt's Danish texts loaded, as the program loads them, the dialogs are Danish throughout:
+// the types of a folder and of a label file, the columns, the labels and the buttons.
+TEST(QtFileDialog, IsDanishThroughout) {
+    QTranslator danish;
+    ASSERT_TRUE(danish.load(QStringLiteral("qtbase_da"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&danish);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("mappe")));
+    QFile label(folder.filePath(QStringLiteral("etiket.vbr")));
+    ASSERT_TRUE(label.open(QIODevice::WriteOnly));
+    label.close();
+    for (auto kind : {platform::QtFileDialog::Kind::Open, platform::QtFileDialog::Kind::Save}) {
+        const bool open = kind == platform::QtFileDialog::Kind::Open;
+        platform::QtFileDialog adapter(kind, nullptr);
+        adapter.InitialDir = folder.path();
+        QFileDialog dialog;
+        adapter.Configure(dialog);
+        dialog.show();
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex sub = model->index(folder.filePath(QStringLiteral("mappe")), 2);
+        const QModelIndex file = model->index(label.fileName(), 2);
+        QDeadlineTimer deadline(20000);
+        while ((model->data(sub).toString().isEmpty() || model->data(file).toString().isEmpty()) &&
+               !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(model->data(sub).toString(), QStringLiteral("Mappe"));
+        EXPECT_EQ(model->data(file).toString(), QStringLiteral("vbr-fil"));
+        QStringList columns;
+        for (int column = 0; column < 4; ++column)
+            columns << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(columns, (QStringList{"Navn", "Størrelse", "Type", "Ændringsdato"}));
+        QStringList labels, buttons;
+        for (const QLabel* text : dialog.findChildren<QLabel*>())
+            if (text->isVisible()) labels << text->text();
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible()) buttons << button->text();
+        labels.sort();
+        buttons.sort();
+        EXPECT_EQ(labels, (QStringList{"&Filnavn:", "Filer af type:", "Kig i:"}));
+        EXPECT_EQ(buttons, (QStringList{open ? "&Åbn" : "&Gem", "Annuller"}));
+    }
+    QCoreApplication::removeTranslator(&danish);
 }
 
 // Whatever reaches the editor, by any road, saves and loads back byte for byte. Inputs are drawn
