@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Accelerators.h"
+#include "Accessibility.h"
 #include "RadioGroup.h"
 #include "WindowFrame.h"
 
@@ -38,6 +39,7 @@ QChar KeyCharacter(const QKeyEvent* key) {
 } // namespace
 
 TForm::TForm(QSize outerSize, QWidget* parent) : QMainWindow(parent), outerSize_(outerSize) {
+    InstallAccessibleControls(); // before the first control is made, and its accessible with it
     qApp->installEventFilter(this);
 }
 
