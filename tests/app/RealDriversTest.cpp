@@ -144,6 +144,24 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
               0);
     EXPECT_NEAR(PdfPageSize(pdf).width(), 175.75, 0.5);
     EXPECT_NEAR(PdfPageSize(pdf).height(), 283.46, 0.5);
+
+    // A custom name is two measures and a unit CUPS knows, nothing after them: CUPS reads the
+    // unit off the name's last letters, so "62x100mm,Upper" would be drawn on 62 x 100 points
+    // while the job says millimetres and a tray. Refused, on a queue whose range holds them and
+    // for a PDF file alike, and nothing is sent.
+    const QString roll = QStringLiteral("vobrin-test-paper-ql");
+    for (const char* name : {"Custom.62x100mm,Upper", "Custom.62x100mmx", "Custom.2x3inch", "Custom.0x0mm",
+                             "Custom.x100mm", "Custom.62x"}) {
+        CancelJobsOn(roll);
+        const QString paper = QString::fromUtf8(name);
+        for (const QStringList& destination :
+             {QStringList{QStringLiteral("-p"), roll}, QStringList{QStringLiteral("-o"), pdf}}) {
+            const Result result = Batch(destination + QStringList{QStringLiteral("--paper"), paper, label});
+            EXPECT_EQ(result.code, 2) << name << " " << destination.first().toStdString();
+            EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: %1\n").arg(paper)) << name;
+        }
+        EXPECT_EQ(OnlyJobOn(roll), QString()) << name;
+    }
 }
 
 // "--paper help" marks the one paper a job prints on without --paper, also where the driver
