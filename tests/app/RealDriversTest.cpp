@@ -106,6 +106,7 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
          {175.75, 340.16}},
         {"a custom DYMO size in inches", "paper-dymo", "custom.2x4in", "Custom.2x4in", {144, 288}},
         {"a custom laser size in points", "paper-laser", "Custom.300x400", "Custom.300x400", {300, 400}},
+        {"a custom laser size in pt", "paper-laser", "Custom.300x400pt", "Custom.300x400pt", {300, 400}},
         {"a custom length on a driverless roll, by its IPP size ranges",
          "batch-ipp-roll",
          "Custom.3x8in",
@@ -151,7 +152,7 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
     // for a PDF file alike, and nothing is sent.
     const QString roll = QStringLiteral("vobrin-test-paper-ql");
     for (const char* name : {"Custom.62x100mm,Upper", "Custom.62x100mmx", "Custom.2x3inch", "Custom.0x0mm",
-                             "Custom.x100mm", "Custom.62x"}) {
+                             "Custom.x100mm", "Custom.62x", "Custom.5.x1in"}) {
         CancelJobsOn(roll);
         const QString paper = QString::fromUtf8(name);
         for (const QStringList& destination :
