@@ -168,18 +168,31 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
 // "--paper help" marks the one paper a job prints on without --paper, also where the driver
 // names several papers of its size (the DYMO three, the QL's roll and label within a point).
 TEST_F(RealDriverPapers, HelpMarksExactlyOneDefault) {
-    for (const PeerFigures& peer : kPeerFigures) {
-        const QString queue = QStringLiteral("vobrin-test-") + QLatin1String(peer.queue);
+    const auto marked = [](const QString& queue) {
         QProcess help;
         help.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
                    {QStringLiteral("--paper"), QStringLiteral("help"), QStringLiteral("-p"), queue});
-        ASSERT_TRUE(help.waitForFinished(60000));
-        const QStringList marked = QString::fromUtf8(help.readAllStandardOutput())
-                                       .split(QLatin1Char('\n'))
-                                       .filter(QStringLiteral("(standard)"));
-        ASSERT_EQ(marked.size(), 1) << peer.queue << ": " << marked.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(marked.first().section(QLatin1Char(' '), 0, 0), QLatin1String(peer.media)) << peer.queue;
+        EXPECT_TRUE(help.waitForFinished(60000)) << queue.toStdString();
+        return QString::fromUtf8(help.readAllStandardOutput())
+            .split(QLatin1Char('\n'))
+            .filter(QStringLiteral("(standard)"));
+    };
+    for (const PeerFigures& peer : kPeerFigures) {
+        const QStringList lines = marked(QStringLiteral("vobrin-test-") + QLatin1String(peer.queue));
+        ASSERT_EQ(lines.size(), 1) << peer.queue << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.first().section(QLatin1Char(' '), 0, 0), QLatin1String(peer.media)) << peer.queue;
     }
+    // A custom size kept in lpoptions is what a job prints on: it is the one marked, though the
+    // driver lists no such paper.
+    const QString userOptions = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userOptions).path()));
+    QFile file(userOptions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("Dest vobrin-test-ql media=Custom.62x150mm\n");
+    file.close();
+    const QStringList lines = marked(QStringLiteral("vobrin-test-ql"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.first().simplified(), QStringLiteral("Custom.62x150mm 62.0 x 150.0 mm (standard)"));
 }
 
 // The paper and the options kept for a queue with lpoptions, the user's or the system's:
