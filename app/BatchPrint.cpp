@@ -359,15 +359,21 @@ int PaperHelp(const Options& options, QTextStream& errors) {
     if (queue && queue->ListsPapers()) {
         // The queue's own names, its size and the text its driver shows; the default marked.
         qsizetype width = 0;
-        for (const platform::PpdPageSize& size : queue->ppdSizes)
+        std::vector<platform::PpdPageSize> sizes = queue->ppdSizes;
+        // A custom size kept in lpoptions is the default too, though the driver lists it not.
+        const auto& standard = queue->defaultPaper;
+        if (!sizes.empty() && standard && std::none_of(sizes.begin(), sizes.end(), [&](const auto& size) {
+                return size.name.toUtf8() == standard->name;
+            }))
+            sizes.push_back({QString::fromUtf8(standard->name), {}, standard->size});
+        for (const platform::PpdPageSize& size : sizes)
             width = std::max(width, size.name.size());
-        for (const platform::PpdPageSize& size : queue->ppdSizes) {
+        for (const platform::PpdPageSize& size : sizes) {
             QString line = size.name.leftJustified(width + 2) + QStringLiteral("%1 x %2 mm")
                                                                     .arg(size.size.width(), 0, 'f', 1)
                                                                     .arg(size.size.height(), 0, 'f', 1);
             if (!size.text.isEmpty() && size.text != size.name) line += QStringLiteral("  ") + size.text;
-            if (queue->defaultPaper && queue->defaultPaper->name == size.name.toUtf8())
-                line += QStringLiteral("  (standard)");
+            if (standard && standard->name == size.name.toUtf8()) line += QStringLiteral("  (standard)");
             text += line + QLatin1Char('\n');
         }
         if (queue->ppdSizes.empty())

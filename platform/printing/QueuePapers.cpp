@@ -65,7 +65,17 @@ const pwg_media_t* MediaNamed(const QString& name) {
         if (const pwg_media_t* media = pwgMediaForPWG(form.constData())) return media;
         if (const pwg_media_t* media = pwgMediaForLegacy(form.constData())) return media;
     }
-    if (CustomName(name)) return pwgMediaForPPD(CustomNameOf(name).constData());
+    if (CustomName(name)) {
+        // Two measures and a unit CUPS knows (none or pt: points), nothing after: CUPS reads the
+        // unit off the name's last letters and stops at what follows a measure, so
+        // "62x100mm,Upper" would be 62 x 100 points, and "5.x1in" 1.76 x 0.35 mm.
+        static const QRegularExpression form(
+            QStringLiteral(R"(^custom\.(\d+(\.\d+)?|\.\d+)x(\d+(\.\d+)?|\.\d+)(mm|cm|m|in|ft|pt)?$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!form.match(name).hasMatch()) return nullptr;
+        const pwg_media_t* media = pwgMediaForPPD(CustomNameOf(name).constData());
+        return media && media->width > 0 && media->length > 0 ? media : nullptr;
+    }
     if (const pwg_media_t* media = pwgMediaForPPD(bytes.constData())) return media;
     for (const QString& known : KnownPaperNames())
         if (known.compare(name, Qt::CaseInsensitive) == 0) return pwgMediaForPPD(known.toUtf8().constData());

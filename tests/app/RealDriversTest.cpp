@@ -106,6 +106,7 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
          {175.75, 340.16}},
         {"a custom DYMO size in inches", "paper-dymo", "custom.2x4in", "Custom.2x4in", {144, 288}},
         {"a custom laser size in points", "paper-laser", "Custom.300x400", "Custom.300x400", {300, 400}},
+        {"a custom laser size in pt", "paper-laser", "Custom.300x400pt", "Custom.300x400pt", {300, 400}},
         {"a custom length on a driverless roll, by its IPP size ranges",
          "batch-ipp-roll",
          "Custom.3x8in",
@@ -144,23 +145,54 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
               0);
     EXPECT_NEAR(PdfPageSize(pdf).width(), 175.75, 0.5);
     EXPECT_NEAR(PdfPageSize(pdf).height(), 283.46, 0.5);
+
+    // A custom name is two measures and a unit CUPS knows, nothing after them: CUPS reads the
+    // unit off the name's last letters, so "62x100mm,Upper" would be drawn on 62 x 100 points
+    // while the job says millimetres and a tray. Refused, on a queue whose range holds them and
+    // for a PDF file alike, and nothing is sent.
+    const QString roll = QStringLiteral("vobrin-test-paper-ql");
+    for (const char* name : {"Custom.62x100mm,Upper", "Custom.62x100mmx", "Custom.2x3inch", "Custom.0x0mm",
+                             "Custom.x100mm", "Custom.62x", "Custom.5.x1in"}) {
+        CancelJobsOn(roll);
+        const QString paper = QString::fromUtf8(name);
+        for (const QStringList& destination :
+             {QStringList{QStringLiteral("-p"), roll}, QStringList{QStringLiteral("-o"), pdf}}) {
+            const Result result = Batch(destination + QStringList{QStringLiteral("--paper"), paper, label});
+            EXPECT_EQ(result.code, 2) << name << " " << destination.first().toStdString();
+            EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: %1\n").arg(paper)) << name;
+        }
+        EXPECT_EQ(OnlyJobOn(roll), QString()) << name;
+    }
 }
 
 // "--paper help" marks the one paper a job prints on without --paper, also where the driver
 // names several papers of its size (the DYMO three, the QL's roll and label within a point).
 TEST_F(RealDriverPapers, HelpMarksExactlyOneDefault) {
-    for (const PeerFigures& peer : kPeerFigures) {
-        const QString queue = QStringLiteral("vobrin-test-") + QLatin1String(peer.queue);
+    const auto marked = [](const QString& queue) {
         QProcess help;
         help.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE),
                    {QStringLiteral("--paper"), QStringLiteral("help"), QStringLiteral("-p"), queue});
-        ASSERT_TRUE(help.waitForFinished(60000));
-        const QStringList marked = QString::fromUtf8(help.readAllStandardOutput())
-                                       .split(QLatin1Char('\n'))
-                                       .filter(QStringLiteral("(standard)"));
-        ASSERT_EQ(marked.size(), 1) << peer.queue << ": " << marked.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(marked.first().section(QLatin1Char(' '), 0, 0), QLatin1String(peer.media)) << peer.queue;
+        EXPECT_TRUE(help.waitForFinished(60000)) << queue.toStdString();
+        return QString::fromUtf8(help.readAllStandardOutput())
+            .split(QLatin1Char('\n'))
+            .filter(QStringLiteral("(standard)"));
+    };
+    for (const PeerFigures& peer : kPeerFigures) {
+        const QStringList lines = marked(QStringLiteral("vobrin-test-") + QLatin1String(peer.queue));
+        ASSERT_EQ(lines.size(), 1) << peer.queue << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.first().section(QLatin1Char(' '), 0, 0), QLatin1String(peer.media)) << peer.queue;
     }
+    // A custom size kept in lpoptions is what a job prints on: it is the one marked, though the
+    // driver lists no such paper.
+    const QString userOptions = QDir::homePath() + QStringLiteral("/.cups/lpoptions");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(userOptions).path()));
+    QFile file(userOptions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("Dest vobrin-test-ql media=Custom.62x150mm\n");
+    file.close();
+    const QStringList lines = marked(QStringLiteral("vobrin-test-ql"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.first().simplified(), QStringLiteral("Custom.62x150mm 62.0 x 150.0 mm (standard)"));
 }
 
 // The paper and the options kept for a queue with lpoptions, the user's or the system's:
