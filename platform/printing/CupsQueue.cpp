@@ -84,14 +84,19 @@ void CupsConnection::Silent() {
 }
 
 void CupsConnection::Silent(const CupsServer& server) {
-    throw EPrinter(QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)")
-                       .arg(server.Name()));
+    throw EPrinter(SilentServerText(server.Name()));
 }
 
 void CupsConnection::Broke(const CupsServer& server) {
-    throw EPrinter(
-        QStringLiteral("Printer selected is not valid (the connection to the CUPS server %1 broke)")
-            .arg(server.Name()));
+    throw EPrinter(BrokenConnectionText(server.Name()));
+}
+
+QString SilentServerText(const QString& server) {
+    return PrinterNotValid(QStringLiteral("the CUPS server %1 does not answer").arg(server));
+}
+
+QString BrokenConnectionText(const QString& server) {
+    return PrinterNotValid(QStringLiteral("the connection to the CUPS server %1 broke").arg(server));
 }
 
 QString CupsServerName() {
@@ -153,8 +158,7 @@ std::optional<CupsQueue> AskCupsQueue(const QString& name, const CupsConnection&
     if (!response || connection.TimedOut()) connection.Fail();
     const ipp_status_t status = ippGetStatusCode(response.get());
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) throw EPrinter(kPrinterNotValid);
 
     CupsQueue queue;
     ipp_attribute_t* printerName = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
@@ -264,9 +268,9 @@ struct JobEnded {
 };
 
 [[noreturn]] void NotPrinted(const CupsJob& job, const QString& what, const QString& cause = {}) {
-    throw JobEnded{
-        QStringLiteral("Printer selected is not valid (the CUPS server %1 %2%3)")
-            .arg(job.server.Name(), what, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause)};
+    throw JobEnded{PrinterNotValid(
+        QStringLiteral("the CUPS server %1 %2%3")
+            .arg(job.server.Name(), what, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause))};
 }
 
 // The server holds the job whole: it has its document and keeps it to print, prints it or printed

@@ -72,6 +72,11 @@ private:
     bool timedOut_ = false;
 };
 
+// What Silent and Broke say, for a server's name: "Printer selected is not valid (the CUPS server
+// a:631 does not answer)", "... (the connection to the CUPS server a:631 broke)".
+QString SilentServerText(const QString& server);
+QString BrokenConnectionText(const QString& server);
+
 // The server the program prints through, as the user would name it: a socket's path, or host:port.
 QString CupsServerName();
 

@@ -29,7 +29,7 @@ PagePrinter::PagePrinter() = default;
 PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::BeginDoc() {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (Printing()) throw EPrinter(kPrintingInProgress);
     CheckPrintable();
     // The print dialog resets the resolution, so it is set for each job.
     printer_.setResolution(kJobResolution);
@@ -44,7 +44,7 @@ void PagePrinter::BeginDoc() {
 }
 
 void PagePrinter::EndDoc() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!Printing()) throw EPrinter(kNotPrinting);
     const std::unique_ptr<PageCanvas> canvas = std::move(canvas_);
     Deliver(canvas->TakeDrawing());
 }
@@ -54,7 +54,7 @@ void PagePrinter::Abort() {
 }
 
 TCanvas& PagePrinter::Canvas() {
-    if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!canvas_) throw EPrinter(kNotPrinting);
     return *canvas_;
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 [[noreturn]] void PrinterNotValid() {
-    throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    throw EPrinter(kPrinterNotValid);
 }
 
 std::unique_ptr<QPdfWriter> WriterOn(QBuffer& buffer, const QPageLayout& layout, int resolution) {
@@ -87,7 +87,7 @@ PdfPrinter::PdfPrinter(const QPageLayout& layout, int resolution, std::function<
 PdfPrinter::~PdfPrinter() = default;
 
 void PdfPrinter::BeginDoc() {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (Printing()) throw EPrinter(kPrintingInProgress);
     font_.SetPixelsPerInch(resolution_);
     // The paper, in coordinates whose origin is the printable area's top left corner.
     const QRect paper =
@@ -96,7 +96,7 @@ void PdfPrinter::BeginDoc() {
 }
 
 void PdfPrinter::EndDoc() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!Printing()) throw EPrinter(kNotPrinting);
     const std::unique_ptr<PageCanvas> canvas = std::move(canvas_);
     delivered_(canvas->TakeDrawing());
 }
@@ -106,7 +106,7 @@ void PdfPrinter::Abort() {
 }
 
 TCanvas& PdfPrinter::Canvas() {
-    if (!canvas_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!canvas_) throw EPrinter(kNotPrinting);
     return *canvas_;
 }
 

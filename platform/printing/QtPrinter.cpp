@@ -21,7 +21,7 @@ namespace {
 constexpr int kEventIntervalMs = 50;
 
 [[noreturn]] void PrinterNotValid() {
-    throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    throw EPrinter(kPrinterNotValid);
 }
 
 // A failed write of the spool file gives its cause; of a file the user named, the name too:
