@@ -504,7 +504,7 @@ int Main(int argc, char** argv) {
     // No display is needed, nor used when there is one (a stale DISPLAY from ssh or cron would
     // end the run): Qt draws offscreen unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto application = StartQt<QGuiApplication>(argv[0], "vobrin-batch: Qt kan ikke starte (%s)", true);
+    const auto application = StartQt<QGuiApplication>(argv[0], kQtCannotStart, true);
     QCoreApplication::setApplicationName(QStringLiteral("Vobrin"));
     return Print(command.options, errors);
 }

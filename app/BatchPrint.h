@@ -36,7 +36,9 @@ QString NoDefaultPaperText(const QString& queue); // the queue tells no default 
 QString UnknownPaperText(const QString& paper);   // "ukendt papir: A11"
 extern const QString kSameFile;                   // the PDF file would print over a label
 extern const QString kNoPdfOnTerminal;
-QString TryHelpText();                                      // the line after a usage error
+QString TryHelpText(); // the line after a usage error
+// What is said when Qt cannot start, with Qt's own words for %s.
+inline constexpr char kQtCannotStart[] = "vobrin-batch: Qt kan ikke starte (%s)";
 QString JobIdText(const QString& queue, int id, int files); // "anmodnings-id er kø-12 (1 fil(er))\n"
 
 } // namespace app::batch

@@ -153,10 +153,10 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
     }
     // A face or size the tables lack is told with the tables' own list.
     EXPECT_EQ(app::batch::ParseArguments({"-f", "courier", "a.vbr"}).error,
-              QStringLiteral("skriften skal være %1: courier").arg(Listed(TableFaces(), " eller ")));
+              app::batch::UnknownFaceText(QStringLiteral("courier")));
     for (const char* size : {"12", "4.0", "99999999999999999999999"})
         EXPECT_EQ(app::batch::ParseArguments({"-s", size, "a.vbr"}).error,
-                  QStringLiteral("størrelsen skal være %1: %2").arg(Listed(TableSizes(), " eller "), size));
+                  app::batch::UnknownSizeText(QString::fromLatin1(size)));
 }
 
 // Blanks around a number, as `wc -l` writes one, are read alike for every option that takes one.
@@ -234,6 +234,25 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutput) {
 }
 
 // A script that writes --help or --version into a full disk learns that it failed.
+// A platform Qt cannot start on, chosen by the user, is said with Qt's own words and ends the run
+// with 1, not with Qt's abort.
+TEST_F(BatchProgram, QtThatCannotStartEndsWithOneAndASentence) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {"-o", pdf, LabelFile(QStringLiteral("a"))});
+    ASSERT_TRUE(program.waitForFinished(60000)) << "vobrin-batch did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    const QString sentence = QString::fromUtf8(app::batch::kQtCannotStart);
+    EXPECT_TRUE(said.startsWith(sentence.section(QStringLiteral("%s"), 0, 0)) &&
+                said.endsWith(sentence.section(QStringLiteral("%s"), 1) + QLatin1Char('\n')))
+        << said.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(BatchProgram, HelpAndVersionThatCannotBeWrittenEndWithOne) {
     for (const char* option : {"--help", "--version"}) {
         QProcess program;
@@ -292,7 +311,10 @@ TEST_F(BatchProgram, ReadsTheLabelInTheEncodingNamed) {
     const QString latin = LabelFile(QString::fromUtf8("Æble"), QStringLiteral("latin.vbr"));
     result = Run({"-e", "utf-8", "-o", pdf, latin});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1:1: byte 0xC6 er ikke UTF-8\n").arg(latin));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(FailureOf<platform::EReadError>([&] {
+        label::LabelFromUtf8(platform::ToWindows1252(QString::fromUtf8("Æble")), platform::kEditorCapacity,
+                             latin);
+    })));
 }
 
 // The editor's capacity counts characters as a save stores them: a UTF-8 label of three-byte
@@ -319,8 +341,8 @@ TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
     const Result result = Run({QStringLiteral("-s"), size, LabelFile(QStringLiteral("a"))});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, QString());
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: %2\n%3\n")
-                              .arg(Listed(TableSizes(), " eller "), size, app::batch::TryHelpText()));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n%2\n")
+                              .arg(app::batch::UnknownSizeText(size), app::batch::TryHelpText()));
 }
 
 TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
@@ -414,7 +436,7 @@ TEST_F(BatchProgram, StandardOutputOnATerminalIsRefused) {
     ASSERT_TRUE(terminal.waitForFinished(60000));
     EXPECT_EQ(terminal.exitCode(), 1);
     const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
-    EXPECT_TRUE(shown.contains(QStringLiteral("vobrin-batch: -: PDF skrives ikke til en terminal")))
+    EXPECT_TRUE(shown.contains(QStringLiteral("vobrin-batch: -: ") + app::batch::kNoPdfOnTerminal))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("%PDF")));
 }

@@ -61,6 +61,7 @@ TEST(BatchTexts, MessagesSayTheirWords) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, QString::fromUtf8(c.words));
+    EXPECT_STREQ(kQtCannotStart, "vobrin-batch: Qt kan ikke starte (%s)");
     EXPECT_EQ(CapacityText(), QStringLiteral("teksten er længere, end editoren kan rumme: højst %1 tegn, et "
                                              "linjeskift tæller to, og hver tom linje får et mellemrum")
                                   .arg(platform::kEditorCapacity));
@@ -76,9 +77,10 @@ TEST(BatchTexts, ListTheTablesSizesAndFaces) {
     EXPECT_TRUE(help.contains(QStringLiteral("størrelse: %1 pkt").arg(Listed(Sizes(), " eller "))));
     EXPECT_TRUE(help.contains(QStringLiteral("skrift: %1 ").arg(Listed(Faces(), " eller "))));
 
-    EXPECT_EQ(app::batch::ParseArguments({"-s", "0", "a.vbr"}).error,
+    // The usage errors' words are pinned here; other tests take them from the program.
+    EXPECT_EQ(app::batch::UnknownSizeText(QStringLiteral("0")),
               QStringLiteral("størrelsen skal være %1: 0").arg(Listed(Sizes(), " eller ")));
-    EXPECT_EQ(app::batch::ParseArguments({"-f", "x", "a.vbr"}).error,
+    EXPECT_EQ(app::batch::UnknownFaceText(QStringLiteral("x")),
               QStringLiteral("skriften skal være %1: x").arg(Listed(Faces(), " eller ")));
 
     const QString manual = BuiltText("vobrin-batch.1");
