@@ -4,8 +4,8 @@
 // history). The requests reach the server through a proxy that holds the program's next request
 // until the server has ended the job's start, so the program asks after the server decided.
 #include "platform/controls/Application.h"
-#include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/HoldingProxy.h"
 #include "support/ScriptedDialogs.h"
@@ -26,20 +26,20 @@ enum class After { Nothing, Purge };
 struct Row {
     const char* queue; // after "vobrin-test-end-" (the window) or "vobrin-test-batch-end-"
     After after;
-    const char* message; // why the printer is not valid; empty when printed; %1: the server
+    const QString* what; // what became of the job; null when printed
 };
 
 const Row kRows[] = {
-    {"completes", After::Nothing, ""},
-    {"holds", After::Nothing, ""},
-    {"cancels", After::Nothing, "the CUPS server %1 cancelled the job"},
-    {"aborts", After::Nothing, "the CUPS server %1 aborted the job"},
-    {"completes", After::Purge, "the CUPS server %1 no longer has the job"},
+    {"completes", After::Nothing, nullptr},
+    {"holds", After::Nothing, nullptr},
+    {"cancels", After::Nothing, &platform::kJobCancelled},
+    {"aborts", After::Nothing, &platform::kJobAborted},
+    {"completes", After::Purge, &platform::kJobGone},
 };
 
 // What the print says of a job the server did not print.
 QString NotValid(const Row& row, const QString& server) {
-    return platform::PrinterNotValid(QString::fromUtf8(row.message).arg(server));
+    return platform::JobNotPrintedText(server, *row.what);
 }
 
 // Waits until no job of `queue` is pending or being processed (10 s at most); with Purge, then
@@ -102,7 +102,7 @@ TEST_F(JobEnds, ThePrintTellsWhatTheServerDidWithTheJob) {
         form.Button3->click();
         cupsSetServer(nullptr);
         qunsetenv("PRINTER");
-        EXPECT_EQ(errors, row.message[0] ? QStringList{NotValid(row, proxy.Address())} : QStringList());
+        EXPECT_EQ(errors, row.what ? QStringList{NotValid(row, proxy.Address())} : QStringList());
         EXPECT_FALSE(printer.Printing());
     }
 }
@@ -125,10 +125,10 @@ TEST_F(JobEnds, VobrinBatchTellsWhatTheServerDidWithTheJob) {
                       {"-p", queue, PathOf(QStringLiteral("label.vbr"))});
         ASSERT_TRUE(program.waitForFinished(60000)) << "vobrin-batch did not end within 60 s";
         EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-                  row.message[0]
+                  row.what
                       ? QStringLiteral("vobrin-batch: %1: %2\n").arg(queue, NotValid(row, proxy.Address()))
                       : QString());
-        EXPECT_EQ(program.exitCode(), row.message[0] ? 1 : 0);
+        EXPECT_EQ(program.exitCode(), row.what ? 1 : 0);
     }
 }
 

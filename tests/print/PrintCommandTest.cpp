@@ -109,6 +109,14 @@ TEST(PrinterFailures, SayTheirWords) {
     EXPECT_EQ(
         platform::BrokenConnectionText(QStringLiteral("a:631")),
         QStringLiteral("Printer selected is not valid (the connection to the CUPS server a:631 broke)"));
+    EXPECT_EQ(platform::JobNotPrintedText(QStringLiteral("a:631"), platform::kJobCancelled),
+              QStringLiteral("Printer selected is not valid (the CUPS server a:631 cancelled the job)"));
+    EXPECT_EQ(
+        platform::JobNotPrintedText(QStringLiteral("a:631"), platform::kJobAborted,
+                                    QStringLiteral("Paper jam")),
+        QStringLiteral("Printer selected is not valid (the CUPS server a:631 aborted the job: Paper jam)"));
+    EXPECT_EQ(platform::kJobGone, QStringLiteral("no longer has the job"));
+    EXPECT_EQ(platform::kJobUntold, QStringLiteral("does not tell what became of the job"));
 }
 
 TEST_F(PrintCommandTest, SecondJobFailsWhileOneIsOpen) {
