@@ -50,7 +50,7 @@ bool WriteOut(const QString& text, QTextStream& errors) {
     if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == std::size_t(bytes.size()) &&
         std::fflush(stdout) == 0)
         return true;
-    errors << kProgram << ": standardoutput: " << SystemCause(errno) << Qt::endl;
+    errors << kProgram << ": " << CannotWriteOutText(SystemCause(errno)) << Qt::endl;
     return false;
 }
 
@@ -331,6 +331,10 @@ const QString kNoSuchQueue = QStringLiteral("printerkøen findes ikke");
 const QString kSameFile = QStringLiteral("uddata og vobrinfil er den samme fil");
 const QString kNoPdfOnTerminal =
     QStringLiteral("PDF skrives ikke til en terminal; send standardoutput til en fil eller et program");
+
+QString CannotWriteOutText(const QString& cause) {
+    return QStringLiteral("standardoutput: ") + cause;
+}
 
 QString CannotOpenLabelText(const QString& cause) {
     return QStringLiteral("vobrinfilen kan ikke åbnes: ") + cause;

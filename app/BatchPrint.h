@@ -20,6 +20,7 @@ int Main(int argc, char** argv);
 
 // What the program says on standard error, after "vobrin-batch: " and the file or queue it
 // names, and the job's id it writes on standard output.
+QString CannotWriteOutText(const QString& cause);  // "standardoutput: <cause>"
 QString CannotOpenLabelText(const QString& cause); // "vobrinfilen kan ikke åbnes: <cause>"
 QString CannotReadLabelText(const QString& cause); // "vobrinfilen kan ikke læses: <cause>"
 extern const QString kHeldLocked;                  // why a label cannot be opened: another program locked it,

@@ -261,7 +261,8 @@ TEST_F(BatchProgram, HelpAndVersionThatCannotBeWrittenEndWithOne) {
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitCode(), 1) << option;
         EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-                  QStringLiteral("vobrin-batch: standardoutput: No space left on device\n"))
+                  QStringLiteral("vobrin-batch: %1\n")
+                      .arg(app::batch::CannotWriteOutText(QStringLiteral("No space left on device"))))
             << option;
     }
 }
@@ -357,22 +358,18 @@ TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
 // the message names the range.
 TEST_F(BatchProgram, CountsOutsideTheirRangeAreRefused) {
     const QString label = LabelFile(QStringLiteral("Hyldebær"));
-    const struct {
-        QStringList arguments;
-        const char* error;
-    } cases[] = {
-        {{"-n", "0"}, "antallet skal være et helt tal fra 1 til 250: 0"},
-        {{"-n", "-3"}, "antallet skal være et helt tal fra 1 til 250: -3"},
-        {{"-n", "99999999999"}, "antallet skal være et helt tal fra 1 til 250: 99999999999"},
-        {{"--sheets", "0"}, "antallet af ark skal være et helt tal fra 1 til 999: 0"},
-        {{"--skip", "250"}, "antallet af tomme pladser skal være et helt tal fra 0 til 249: 250"},
-    };
-    for (const auto& c : cases) {
-        const Result result = Run(c.arguments + QStringList{"-o", pdf, label});
-        EXPECT_EQ(result.code, 2) << c.error;
-        EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n%2\n")
-                                  .arg(QString::fromUtf8(c.error), app::batch::TryHelpText()));
-        EXPECT_FALSE(QFile::exists(pdf)) << c.error;
+    // The parser's words for them are pinned by UsageErrorsSayWhatIsWrong; the program says them.
+    const QStringList cases[] = {
+        {"-n", "0"}, {"-n", "-3"}, {"-n", "99999999999"}, {"--sheets", "0"}, {"--skip", "250"}};
+    for (const QStringList& c : cases) {
+        const QStringList arguments = c + QStringList{"-o", pdf, label};
+        const Command parsed = app::batch::ParseArguments(arguments);
+        ASSERT_EQ(parsed.kind, Command::Kind::UsageError) << c.join(' ').toStdString();
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.code, 2) << c.join(' ').toStdString();
+        EXPECT_EQ(result.err,
+                  QStringLiteral("vobrin-batch: %1\n%2\n").arg(parsed.error, app::batch::TryHelpText()));
+        EXPECT_FALSE(QFile::exists(pdf)) << c.join(' ').toStdString();
     }
     // The ends of the range print.
     for (const char* count : {"1", "250"}) {
@@ -551,7 +548,8 @@ TEST_F(BatchProgram, JobsAreNamedAndToldAsLpDoes) {
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-              QStringLiteral("vobrin-batch: standardoutput: No space left on device\n"));
+              QStringLiteral("vobrin-batch: %1\n")
+                  .arg(app::batch::CannotWriteOutText(QStringLiteral("No space left on device"))));
     EXPECT_EQ(JobsOn(queue).size(), 1);
     CancelJobsOn(queue);
 }

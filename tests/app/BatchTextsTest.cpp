@@ -37,6 +37,7 @@ TEST(BatchTexts, MessagesSayTheirWords) {
         QString text;
         const char* words;
     } cases[] = {
+        {CannotWriteOutText(QStringLiteral("grund")), "standardoutput: grund"},
         {CannotOpenLabelText(QStringLiteral("grund")), "vobrinfilen kan ikke åbnes: grund"},
         {CannotReadLabelText(QStringLiteral("grund")), "vobrinfilen kan ikke læses: grund"},
         {kHeldLocked, "et andet program holder den låst"},
