@@ -230,17 +230,14 @@ Command ParseArguments(const QStringList& arguments) {
             std::find_if(label::kFaces.begin(), label::kFaces.end(), [&](const label::Face& face) {
                 return name.compare(QLatin1String(face.item), Qt::CaseInsensitive) == 0;
             });
-        if (face == label::kFaces.end())
-            return UsageError(QStringLiteral("skriften skal være %1: %2").arg(DanishList(FaceNames()), name));
+        if (face == label::kFaces.end()) return UsageError(UnknownFaceText(name));
         options.face = &*face;
     }
     if (parser.isSet(QStringLiteral("size"))) {
         const auto pkt = WholeNumber(value("size"), 0); // 0 for a number past any size
         const label::SizeStep* step =
             pkt && *pkt > 0 && *pkt < 100 ? label::StepOfPkt(static_cast<int>(*pkt)) : nullptr;
-        if (!step)
-            return UsageError(
-                QStringLiteral("størrelsen skal være %1: %2").arg(DanishList(SizeNames()), value("size")));
+        if (!step) return UsageError(UnknownSizeText(value("size")));
         options.pkt = step->pkt;
     }
     const bool bold = parser.isSet(QStringLiteral("bold")), italic = parser.isSet(QStringLiteral("italic"));
@@ -283,6 +280,14 @@ Command ParseArguments(const QStringList& arguments) {
     options.labelFiles = parser.positionalArguments();
     if (options.labelFiles.isEmpty()) return UsageError(QStringLiteral("der mangler en vobrinfil"));
     return command;
+}
+
+QString UnknownFaceText(const QString& name) {
+    return QStringLiteral("skriften skal være %1: %2").arg(DanishList(FaceNames()), name);
+}
+
+QString UnknownSizeText(const QString& size) {
+    return QStringLiteral("størrelsen skal være %1: %2").arg(DanishList(SizeNames()), size);
 }
 
 QString HelpText() {

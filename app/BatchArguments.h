@@ -47,6 +47,10 @@ struct Command {
 Command ParseArguments(const QStringList& arguments);
 
 QString HelpText();
+// The usage errors for a face or a size the tables lack, with the tables' list:
+// "skriften skal være arial eller times: x".
+QString UnknownFaceText(const QString& name);
+QString UnknownSizeText(const QString& size);
 // The names of every option the arguments may hold: "n", "copies", "fill", ...
 QStringList OptionNames();
 QString VersionText();

@@ -51,7 +51,7 @@ bool WriteOut(const QString& text, QTextStream& errors) {
     if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == std::size_t(bytes.size()) &&
         std::fflush(stdout) == 0)
         return true;
-    errors << kProgram << ": standardoutput: " << SystemCause(errno) << Qt::endl;
+    errors << kProgram << ": " << CannotWriteOutText(SystemCause(errno)) << Qt::endl;
     return false;
 }
 
@@ -66,10 +66,10 @@ QString OpenCause(const QString& fileName) {
     const QByteArray path = platform::EncodeFileName(fileName);
     struct stat status {};
     if (::stat(path.constData(), &status) != 0) return SystemCause(errno);
-    if (S_ISDIR(status.st_mode)) return QStringLiteral("er en mappe, ikke en vobrinfil");
-    if (!S_ISREG(status.st_mode)) return QStringLiteral("er ingen almindelig fil");
+    if (S_ISDIR(status.st_mode)) return kIsAFolder;
+    if (!S_ISREG(status.st_mode)) return kNotAPlainFile;
     if (::access(path.constData(), R_OK) != 0) return SystemCause(errno);
-    return QStringLiteral("et andet program skriver i filen");
+    return kBeingWritten;
 }
 
 // The label's text, read in the encoding the options name. Read as Windows-1252, every byte is
@@ -82,11 +82,10 @@ QString LabelText(const QString& fileName, const Options& options, QTextStream& 
                                                : label::LoadLabelFile(fileName, limit);
         } catch (const platform::EFOpenError&) {
             if (fileName != kStandardStream && platform::HeldByAnother(fileName))
-                throw LabelFailure{
-                    QStringLiteral("vobrinfilen kan ikke åbnes: et andet program holder den låst")};
-            throw LabelFailure{QStringLiteral("vobrinfilen kan ikke åbnes: ") + OpenCause(fileName)};
+                throw LabelFailure{CannotOpenLabelText(kHeldLocked)};
+            throw LabelFailure{CannotOpenLabelText(OpenCause(fileName))};
         } catch (const platform::EReadError&) {
-            throw LabelFailure{QStringLiteral("vobrinfilen kan ikke læses: ") + SystemCause(errno)};
+            throw LabelFailure{CannotReadLabelText(SystemCause(errno))};
         }
     };
     if (options.encoding == Encoding::Utf8) {
@@ -101,10 +100,7 @@ QString LabelText(const QString& fileName, const Options& options, QTextStream& 
     }
     const QString text = read(capacity);
     if (!options.encoding && label::LooksLikeUtf8(platform::ToWindows1252(text)))
-        errors
-            << kProgram << ": " << fileName
-            << ": advarsel: filen ser ud til at være UTF-8, men læses som Windows-1252; brug --encoding utf-8"
-            << Qt::endl;
+        errors << kProgram << ": " << fileName << ": " << kLooksLikeUtf8 << Qt::endl;
     return text;
 }
 
@@ -162,12 +158,12 @@ std::optional<Destination> DestinationOf(const Options& options, QTextStream& er
     const platform::CupsConnection connection;
     destination.name = options.queue.isEmpty() ? platform::AskCupsDefaultQueue(connection) : options.queue;
     if (destination.name.isEmpty()) {
-        errors << kProgram << ": der er ingen standardprinter; vælg en med -p eller -o" << Qt::endl;
+        errors << kProgram << ": " << kNoDefaultPrinter << Qt::endl;
         return std::nullopt;
     }
     const auto queue = platform::AskCupsQueue(destination.name, connection);
     if (!queue) {
-        errors << kProgram << ": " << destination.name << ": printerkøen findes ikke" << Qt::endl;
+        errors << kProgram << ": " << destination.name << ": " << kNoSuchQueue << Qt::endl;
         return std::nullopt;
     }
     destination.name = queue->name;
@@ -175,22 +171,21 @@ std::optional<Destination> DestinationOf(const Options& options, QTextStream& er
     if (!options.paper.isEmpty()) {
         paper = queue->Paper(options.paper);
         if (!paper && !platform::KnownPaper(options.paper)) {
-            errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
+            errors << kProgram << ": " << UnknownPaperText(options.paper) << Qt::endl;
             exitCode = 2;
             return std::nullopt;
         }
         if (!paper) {
-            errors << kProgram << ": " << destination.name << ": printerkøen har ikke papiret "
-                   << options.paper << Qt::endl;
+            errors << kProgram << ": " << destination.name << ": " << MissingPaperText(options.paper)
+                   << Qt::endl;
             return std::nullopt;
         }
     }
     // Numbers for a paper that is not the printer's would be wrong, and the printer would
     // refuse the job.
     if (!paper && queue->ListsPapers()) {
-        errors << kProgram << ": " << destination.name
-               << ": printerkøen oplyser intet standardpapir; vælg et med --paper (--paper help -p "
-               << destination.name << " viser køens papirer)" << Qt::endl;
+        errors << kProgram << ": " << destination.name << ": " << NoDefaultPaperText(destination.name)
+               << Qt::endl;
         return std::nullopt;
     }
     // The paper goes by the queue's own name for it, as the window's printer names it, with the
@@ -230,7 +225,7 @@ private:
             try {
                 lines.SetText(LabelText(file, options_, errors_));
             } catch (const platform::EInvalidOperation&) {
-                throw LabelFailure{CapacityCause()};
+                throw LabelFailure{CapacityText()};
             }
             const auto frame = [&] { return options_.frame; };
             int copies = options_.copies;
@@ -245,10 +240,7 @@ private:
                     errors_ << kProgram << ": "
                             << (which.isEmpty() ? destination_.name + QStringLiteral(": ") : which)
                             << (places == 0 ? print::CapacitySentence(0)
-                                            : QStringLiteral("Siden har plads til %1 vobrinter, og --skip %2 "
-                                                             "lader dem alle stå tomme.")
-                                                  .arg(places)
-                                                  .arg(options_.skip))
+                                            : SkipLeavesAllText(places, options_.skip))
                             << Qt::endl;
                     return false;
                 }
@@ -259,16 +251,13 @@ private:
                 fit =
                     print::PrintSheet(printer_, {lines, font_, [&] { return copies; }, frame, options_.skip});
             } catch (const platform::EInvalidOperation&) {
-                throw LabelFailure{CapacityCause()};
+                throw LabelFailure{CapacityText()};
             }
             if (fit.onPage < fit.copies)
                 errors_ << kProgram << ": " << which << print::FitSentence(fit) << Qt::endl;
             // The job's id, as lp tells it: a script reads it from standard output.
             if (destination_.queue)
-                return WriteOut(QStringLiteral("anmodnings-id er %1-%2 (%3 fil(er))\n")
-                                    .arg(destination_.name)
-                                    .arg(jobId_)
-                                    .arg(file == kStandardStream ? 0 : 1),
+                return WriteOut(JobIdText(destination_.name, jobId_, file == kStandardStream ? 0 : 1),
                                 errors_);
             return true;
         } catch (const LabelFailure& failure) {
@@ -288,13 +277,6 @@ private:
                     << platform::Describe(std::current_exception()).message << Qt::endl;
         }
         return false;
-    }
-
-    static QString CapacityCause() {
-        return QStringLiteral(
-                   "teksten er længere, end editoren kan rumme: højst %1 tegn, et linjeskift tæller "
-                   "to, og hver tom linje får et mellemrum")
-            .arg(platform::kEditorCapacity);
     }
 
     void Deliver(platform::PageDrawing page) {
@@ -339,6 +321,64 @@ private:
 
 } // namespace
 
+const QString kHeldLocked = QStringLiteral("et andet program holder den låst");
+const QString kIsAFolder = QStringLiteral("er en mappe, ikke en vobrinfil");
+const QString kNotAPlainFile = QStringLiteral("er ingen almindelig fil");
+const QString kBeingWritten = QStringLiteral("et andet program skriver i filen");
+const QString kLooksLikeUtf8 = QStringLiteral(
+    "advarsel: filen ser ud til at være UTF-8, men læses som Windows-1252; brug --encoding utf-8");
+const QString kNoDefaultPrinter = QStringLiteral("der er ingen standardprinter; vælg en med -p eller -o");
+const QString kNoSuchQueue = QStringLiteral("printerkøen findes ikke");
+const QString kSameFile = QStringLiteral("uddata og vobrinfil er den samme fil");
+const QString kNoPdfOnTerminal =
+    QStringLiteral("PDF skrives ikke til en terminal; send standardoutput til en fil eller et program");
+
+QString CannotWriteOutText(const QString& cause) {
+    return QStringLiteral("standardoutput: ") + cause;
+}
+
+QString CannotOpenLabelText(const QString& cause) {
+    return QStringLiteral("vobrinfilen kan ikke åbnes: ") + cause;
+}
+
+QString CannotReadLabelText(const QString& cause) {
+    return QStringLiteral("vobrinfilen kan ikke læses: ") + cause;
+}
+
+QString CapacityText() {
+    return QStringLiteral("teksten er længere, end editoren kan rumme: højst %1 tegn, et linjeskift tæller "
+                          "to, og hver tom linje får et mellemrum")
+        .arg(platform::kEditorCapacity);
+}
+
+QString SkipLeavesAllText(int places, int skip) {
+    return QStringLiteral("Siden har plads til %1 vobrinter, og --skip %2 lader dem alle stå tomme.")
+        .arg(places)
+        .arg(skip);
+}
+
+QString MissingPaperText(const QString& paper) {
+    return QStringLiteral("printerkøen har ikke papiret ") + paper;
+}
+
+QString NoDefaultPaperText(const QString& queue) {
+    return QStringLiteral("printerkøen oplyser intet standardpapir; vælg et med --paper (--paper help -p %1 "
+                          "viser køens papirer)")
+        .arg(queue);
+}
+
+QString UnknownPaperText(const QString& paper) {
+    return QStringLiteral("ukendt papir: ") + paper;
+}
+
+QString TryHelpText() {
+    return QStringLiteral("Prøv '%1 --help' for at få mere at vide.").arg(kProgram);
+}
+
+QString JobIdText(const QString& queue, int id, int files) {
+    return QStringLiteral("anmodnings-id er %1-%2 (%3 fil(er))\n").arg(queue).arg(id).arg(files);
+}
+
 namespace {
 // "--paper help": the papers that can be chosen, one a line, the name first.
 int PaperHelp(const Options& options, QTextStream& errors) {
@@ -352,7 +392,7 @@ int PaperHelp(const Options& options, QTextStream& errors) {
             return 1;
         }
         if (!queue) {
-            errors << kProgram << ": " << options.queue << ": printerkøen findes ikke" << Qt::endl;
+            errors << kProgram << ": " << options.queue << ": " << kNoSuchQueue << Qt::endl;
             return 1;
         }
     }
@@ -390,7 +430,7 @@ int PaperHelp(const Options& options, QTextStream& errors) {
 
 int Print(const Options& options, QTextStream& errors) {
     if (!options.paper.isEmpty() && !options.pdfFile.isEmpty() && !platform::KnownPaper(options.paper)) {
-        errors << kProgram << ": ukendt papir: " << options.paper << Qt::endl;
+        errors << kProgram << ": " << UnknownPaperText(options.paper) << Qt::endl;
         return 2;
     }
     // As cp refuses: printing over a label file would lose the label, also when either is a
@@ -401,8 +441,7 @@ int Print(const Options& options, QTextStream& errors) {
         const QString labelName = file == kStandardStream ? kStandardInput : file;
         if (!options.pdfFile.isEmpty() && QFileInfo(labelName).isFile() &&
             platform::SameFile(labelName, outputName)) {
-            errors << kProgram << ": " << options.pdfFile << ": uddata og vobrinfil er den samme fil"
-                   << Qt::endl;
+            errors << kProgram << ": " << options.pdfFile << ": " << kSameFile << Qt::endl;
             return 1;
         }
     }
@@ -456,8 +495,7 @@ int Main(int argc, char** argv) {
     case Command::Kind::Version:
         return WriteOut(VersionText(), errors) ? 0 : 1;
     case Command::Kind::UsageError:
-        errors << kProgram << ": " << command.error << "\n"
-               << QStringLiteral("Prøv '%1 --help' for at få mere at vide.").arg(kProgram) << Qt::endl;
+        errors << kProgram << ": " << command.error << "\n" << TryHelpText() << Qt::endl;
         return 2;
     case Command::Kind::PaperHelp:
         return PaperHelp(command.options, errors);
@@ -472,17 +510,14 @@ int Main(int argc, char** argv) {
         }
         // A PDF is no text for a terminal, as gzip refuses to write to one.
         if (::isatty(STDOUT_FILENO)) {
-            errors << kProgram
-                   << ": -: PDF skrives ikke til en terminal; send standardoutput til en fil "
-                      "eller et program"
-                   << Qt::endl;
+            errors << kProgram << ": -: " << kNoPdfOnTerminal << Qt::endl;
             return 1;
         }
     }
     // No display is needed, nor used when there is one (a stale DISPLAY from ssh or cron would
     // end the run): Qt draws offscreen unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto application = StartQt<QGuiApplication>(argv[0], "vobrin-batch: Qt kan ikke starte (%s)", true);
+    const auto application = StartQt<QGuiApplication>(argv[0], kQtCannotStart, true);
     QCoreApplication::setApplicationName(QStringLiteral("Vobrin"));
     return Print(command.options, errors);
 }

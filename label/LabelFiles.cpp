@@ -66,7 +66,7 @@ QString ReadLabel(int fd, qsizetype maxLength) {
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw platform::EReadError(QStringLiteral("Stream read error"));
+        if (n < 0) throw platform::EReadError(kStreamReadError);
         if (n == 0) break;
         got += n;
     }

@@ -38,5 +38,6 @@ QString LoadStandardLabel(qsizetype maxLength);
 QString CannotCreateText(const QString& fileName); // "Cannot create file a.vbr"
 QString CannotOpenText(const QString& fileName);   // "Cannot open file a.vbr"
 inline const QString kStreamWriteError = QStringLiteral("Stream write error");
+inline const QString kStreamReadError = QStringLiteral("Stream read error");
 
 } // namespace label

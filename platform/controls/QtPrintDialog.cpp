@@ -171,7 +171,7 @@ bool QtPrintDialog::Execute() {
         before.Restore(printer); // a cancelled dialog changes nothing
         return false;
     }
-    if (busy) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (busy) throw EPrinter(kPrintingInProgress);
     if (printer.outputFormat() == QPrinter::PdfFormat) printer.setCopyCount(1);
     printer_.TakeDialogChoice();
     return true;

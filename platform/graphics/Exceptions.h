@@ -56,6 +56,15 @@ inline FailureDescription Describe(std::exception_ptr failure) {
 }
 
 using EPrinter = NamedError<"EPrinter">;
+// What an EPrinter says: the printer cannot be printed on, a job is open, no job is open.
+inline const QString kPrinterNotValid = QStringLiteral("Printer selected is not valid");
+inline const QString kPrintingInProgress = QStringLiteral("Printing in progress");
+inline const QString kNotPrinting = QStringLiteral("Printer is not currently printing");
+// The printer cannot be printed on, with why: "Printer selected is not valid (the CUPS server a:631
+// does not answer)".
+inline QString PrinterNotValid(const QString& cause) {
+    return kPrinterNotValid + QStringLiteral(" (") + cause + QLatin1Char(')');
+}
 using EFOpenError = NamedError<"EFOpenError">;
 using EFCreateError = NamedError<"EFCreateError">;
 using EWriteError = NamedError<"EWriteError">;

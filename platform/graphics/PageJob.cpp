@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 [[noreturn]] void NotPrinting() {
-    throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    throw EPrinter(kNotPrinting);
 }
 } // namespace
 
@@ -17,7 +17,7 @@ PageJob::PageJob() = default;
 PageJob::~PageJob() = default;
 
 void PageJob::CheckNotOpen() const {
-    if (Open()) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (Open()) throw EPrinter(kPrintingInProgress);
 }
 
 void PageJob::Begin(QPaintDevice& measuring, const QPageLayout& layout, int resolution,

@@ -177,26 +177,17 @@ std::optional<QString> CupsConnection::LoginRefusal() const {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
-        return QStringLiteral(
-                   "Printer selected is not valid (the CUPS server %1 asks for a password, and none "
-                   "was given)")
-            .arg(server_.Name());
+        return NoPasswordText(server_.Name());
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return QStringLiteral(
-                   "Printer selected is not valid (the CUPS server %1 refuses access to the user %2)")
-            .arg(server_.Name(), QString::fromUtf8(cupsUser()));
+        return RefusedUserText(server_.Name(), QString::fromUtf8(cupsUser()));
     default:
         return std::nullopt;
     }
 }
 
 void CupsConnection::Fail() const {
-    if (overflowed_)
-        throw EPrinter(
-            QStringLiteral("Printer selected is not valid (the CUPS server %1 sent more than %2 MB)")
-                .arg(server_.Name())
-                .arg(kCupsReplyLimit / (1024 * 1024)));
+    if (overflowed_) throw EPrinter(TooMuchText(server_.Name()));
     if (timedOut_ || !http_) Silent(server_);
     if (const auto refusal = LoginRefusal()) throw EPrinter(*refusal);
     Broke(server_);
@@ -207,14 +198,35 @@ void CupsConnection::Silent() {
 }
 
 void CupsConnection::Silent(const CupsServer& server) {
-    throw EPrinter(QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)")
-                       .arg(server.Name()));
+    throw EPrinter(SilentServerText(server.Name()));
 }
 
 void CupsConnection::Broke(const CupsServer& server) {
-    throw EPrinter(
-        QStringLiteral("Printer selected is not valid (the connection to the CUPS server %1 broke)")
-            .arg(server.Name()));
+    throw EPrinter(BrokenConnectionText(server.Name()));
+}
+
+QString SilentServerText(const QString& server) {
+    return PrinterNotValid(QStringLiteral("the CUPS server %1 does not answer").arg(server));
+}
+
+QString BrokenConnectionText(const QString& server) {
+    return PrinterNotValid(QStringLiteral("the connection to the CUPS server %1 broke").arg(server));
+}
+
+QString TooMuchText(const QString& server) {
+    return PrinterNotValid(QStringLiteral("the CUPS server %1 sent more than %2 MB")
+                               .arg(server)
+                               .arg(kCupsReplyLimit / (1024 * 1024)));
+}
+
+QString NoPasswordText(const QString& server) {
+    return PrinterNotValid(
+        QStringLiteral("the CUPS server %1 asks for a password, and none was given").arg(server));
+}
+
+QString RefusedUserText(const QString& server, const QString& user) {
+    return PrinterNotValid(
+        QStringLiteral("the CUPS server %1 refuses access to the user %2").arg(server, user));
 }
 
 } // namespace platform

@@ -112,4 +112,14 @@ private:
     QByteArray password_; // the last password given, for libcups to read
 };
 
+// What a failed connection says, for a server's name (and user): "Printer selected is not valid
+// (the CUPS server a:631 does not answer)", "... (the connection to the CUPS server a:631 broke)",
+// "... sent more than 32 MB)", "... asks for a password, and none was given)", "... refuses
+// access to the user U)".
+QString SilentServerText(const QString& server);
+QString BrokenConnectionText(const QString& server);
+QString TooMuchText(const QString& server);
+QString NoPasswordText(const QString& server);
+QString RefusedUserText(const QString& server, const QString& user);
+
 } // namespace platform

@@ -18,6 +18,12 @@ struct IppDelete {
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 } // namespace
 
+QString JobNotPrintedText(const QString& server, const QString& what, const QString& cause) {
+    return PrinterNotValid(
+        QStringLiteral("the CUPS server %1 %2%3")
+            .arg(server, what, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause));
+}
+
 QString CupsServerName() {
     return CupsServer::Current().Name();
 }
@@ -83,7 +89,7 @@ std::optional<CupsQueue> AskCupsQueue(const QString& destination, const CupsConn
     if (status == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         if (const auto refusal = connection.LoginRefusal()) throw EPrinter(*refusal);
-        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+        throw EPrinter(kPrinterNotValid);
     }
 
     CupsQueue queue;
@@ -199,9 +205,7 @@ struct JobEnded {
 };
 
 [[noreturn]] void NotPrinted(const CupsJob& job, const QString& what, const QString& cause = {}) {
-    throw JobEnded{
-        QStringLiteral("Printer selected is not valid (the CUPS server %1 %2%3)")
-            .arg(job.server.Name(), what, cause.isEmpty() ? QString() : QStringLiteral(": ") + cause)};
+    throw JobEnded{JobNotPrintedText(job.server.Name(), what, cause)};
 }
 
 // The server holds the job whole: it has its document and keeps it to print, prints it or printed
@@ -220,15 +224,15 @@ void CheckJobKept(const CupsConnection& connection, const CupsJob& job, int id) 
     const Ipp response(cupsDoRequest(connection.Http(), request, "/"));
     if (!response || connection.TimedOut()) StepFailed(connection);
     const ipp_status_t status = ippGetStatusCode(response.get());
-    if (status == IPP_STATUS_ERROR_NOT_FOUND) NotPrinted(job, QStringLiteral("no longer has the job"));
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) NotPrinted(job, kJobGone);
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) StepFailed(connection);
     ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-    if (!state) NotPrinted(job, QStringLiteral("does not tell what became of the job"));
+    if (!state) NotPrinted(job, kJobUntold);
     switch (ippGetInteger(state, 0)) {
     case IPP_JSTATE_CANCELED:
-        NotPrinted(job, QStringLiteral("cancelled the job"), EndCause(response.get()));
+        NotPrinted(job, kJobCancelled, EndCause(response.get()));
     case IPP_JSTATE_ABORTED:
-        NotPrinted(job, QStringLiteral("aborted the job"), EndCause(response.get()));
+        NotPrinted(job, kJobAborted, EndCause(response.get()));
     default:
         break;
     }

@@ -60,4 +60,13 @@ struct CupsJob {
 // the job's number. Safe on any thread.
 int SendCupsJob(const CupsJob& job);
 
+// What became of a job the server did not print, and how that is told, with the words its
+// device left when it gave any: "Printer selected is not valid (the CUPS server a:631 cancelled
+// the job: Paper jam)".
+inline const QString kJobCancelled = QStringLiteral("cancelled the job");
+inline const QString kJobAborted = QStringLiteral("aborted the job");
+inline const QString kJobGone = QStringLiteral("no longer has the job");
+inline const QString kJobUntold = QStringLiteral("does not tell what became of the job");
+QString JobNotPrintedText(const QString& server, const QString& what, const QString& cause = {});
+
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 [[noreturn]] void PrinterNotValid() {
-    throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    throw EPrinter(kPrinterNotValid);
 }
 
 std::unique_ptr<QPdfWriter> WriterOn(QBuffer& buffer, const QPageLayout& layout, int resolution) {

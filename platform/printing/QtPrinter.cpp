@@ -25,7 +25,7 @@ constexpr int kEventIntervalMs = 50;
 constexpr int kLookMs = 10; // how often the window thread looks whether the worker is done
 
 [[noreturn]] void PrinterNotValid() {
-    throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    throw EPrinter(kPrinterNotValid);
 }
 
 // A failed write of the spool file gives its cause; of a file the user named, the name too:

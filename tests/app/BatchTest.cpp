@@ -1,6 +1,7 @@
 // vobrin-batch: its options, its errors and exit codes, and that it prints what the window prints.
 #include "TableLists.h"
 #include "app/BatchPrint.h"
+#include "label/Utf8Labels.h"
 #include "platform/controls/Application.h"
 #include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Windows1252.h"
@@ -8,6 +9,7 @@
 #include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/SheetFit.h"
+#include "support/Failures.h"
 #include "support/Pdf.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPreviewDialog.h"
@@ -40,10 +42,12 @@ const label::Face* const kTimes = &label::kFaces[1];
 
 // A label past the editor's capacity: the file, the cause and the limit.
 QString CapacityFailure(const QString& file) {
-    return QStringLiteral("vobrin-batch: %1: teksten er længere, end editoren kan rumme: højst %2 tegn, et "
-                          "linjeskift tæller to, og hver tom linje får et mellemrum\n")
-        .arg(file)
-        .arg(platform::kEditorCapacity);
+    return QStringLiteral("vobrin-batch: %1: %2\n").arg(file, app::batch::CapacityText());
+}
+
+// The number of a job as lpstat lists it ("kø-12 bruger 1024 ...").
+int JobNumber(const QString& job) {
+    return job.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
 }
 
 TEST(BatchArguments, OptionsAndDefaults) {
@@ -149,10 +153,10 @@ TEST(BatchArguments, UsageErrorsSayWhatIsWrong) {
     }
     // A face or size the tables lack is told with the tables' own list.
     EXPECT_EQ(app::batch::ParseArguments({"-f", "courier", "a.vbr"}).error,
-              QStringLiteral("skriften skal være %1: courier").arg(Listed(TableFaces(), " eller ")));
+              app::batch::UnknownFaceText(QStringLiteral("courier")));
     for (const char* size : {"12", "4.0", "99999999999999999999999"})
         EXPECT_EQ(app::batch::ParseArguments({"-s", size, "a.vbr"}).error,
-                  QStringLiteral("størrelsen skal være %1: %2").arg(Listed(TableSizes(), " eller "), size));
+                  app::batch::UnknownSizeText(QString::fromLatin1(size)));
 }
 
 // Blanks around a number, as `wc -l` writes one, are read alike for every option that takes one.
@@ -230,6 +234,25 @@ TEST_F(BatchProgram, HelpAndVersionGoToStandardOutput) {
 }
 
 // A script that writes --help or --version into a full disk learns that it failed.
+// A platform Qt cannot start on, chosen by the user, is said with Qt's own words and ends the run
+// with 1, not with Qt's abort.
+TEST_F(BatchProgram, QtThatCannotStartEndsWithOneAndASentence) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {"-o", pdf, LabelFile(QStringLiteral("a"))});
+    ASSERT_TRUE(program.waitForFinished(60000)) << "vobrin-batch did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    const QString sentence = QString::fromUtf8(app::batch::kQtCannotStart);
+    EXPECT_TRUE(said.startsWith(sentence.section(QStringLiteral("%s"), 0, 0)) &&
+                said.endsWith(sentence.section(QStringLiteral("%s"), 1) + QLatin1Char('\n')))
+        << said.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(BatchProgram, HelpAndVersionThatCannotBeWrittenEndWithOne) {
     for (const char* option : {"--help", "--version"}) {
         QProcess program;
@@ -238,7 +261,8 @@ TEST_F(BatchProgram, HelpAndVersionThatCannotBeWrittenEndWithOne) {
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitCode(), 1) << option;
         EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-                  QStringLiteral("vobrin-batch: standardoutput: No space left on device\n"))
+                  QStringLiteral("vobrin-batch: %1\n")
+                      .arg(app::batch::CannotWriteOutText(QStringLiteral("No space left on device"))))
             << option;
     }
 }
@@ -265,10 +289,7 @@ TEST_F(BatchProgram, ReadsTheLabelInTheEncodingNamed) {
     // Without -e the window's reading, and a word on standard error.
     result = Run({"-o", pdf, apple});
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
-    EXPECT_EQ(result.err,
-              QStringLiteral("vobrin-batch: %1: advarsel: filen ser ud til at være UTF-8, men læses "
-                             "som Windows-1252; brug --encoding utf-8\n")
-                  .arg(apple));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1: %2\n").arg(apple, app::batch::kLooksLikeUtf8));
     EXPECT_EQ(PdfText(pdf).count(QString::fromUtf8("Ã†blegrÃ¸d")), 5);
     // Named, Windows-1252 is what the user asked for: no word.
     result = Run({"-e", "windows-1252", "-o", pdf, apple});
@@ -284,14 +305,17 @@ TEST_F(BatchProgram, ReadsTheLabelInTheEncodingNamed) {
     QFile::remove(pdf);
     result = Run({"--encoding", "utf-8", "-o", pdf, omega});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(
-        result.err,
-        QStringLiteral("vobrin-batch: %1:2: tegnet \"Ω\" (U+03A9) findes ikke i Windows-1252\n").arg(omega));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(FailureOf<platform::EReadError>([&] {
+        label::LabelFromUtf8("Alfa\r\n\xCE\xA9mega", platform::kEditorCapacity, omega);
+    })));
     EXPECT_FALSE(QFile::exists(pdf));
     const QString latin = LabelFile(QString::fromUtf8("Æble"), QStringLiteral("latin.vbr"));
     result = Run({"-e", "utf-8", "-o", pdf, latin});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1:1: byte 0xC6 er ikke UTF-8\n").arg(latin));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n").arg(FailureOf<platform::EReadError>([&] {
+        label::LabelFromUtf8(platform::ToWindows1252(QString::fromUtf8("Æble")), platform::kEditorCapacity,
+                             latin);
+    })));
 }
 
 // The editor's capacity counts characters as a save stores them: a UTF-8 label of three-byte
@@ -318,9 +342,8 @@ TEST_F(BatchProgram, UsageErrorEndsWithTwo) {
     const Result result = Run({QStringLiteral("-s"), size, LabelFile(QStringLiteral("a"))});
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.out, QString());
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: størrelsen skal være %1: %2\n"
-                                         "Prøv 'vobrin-batch --help' for at få mere at vide.\n")
-                              .arg(Listed(TableSizes(), " eller "), size));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\n%2\n")
+                              .arg(app::batch::UnknownSizeText(size), app::batch::TryHelpText()));
 }
 
 TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
@@ -335,23 +358,18 @@ TEST_F(BatchProgram, PrintsAPdfWithTheWindowsDefaults) {
 // the message names the range.
 TEST_F(BatchProgram, CountsOutsideTheirRangeAreRefused) {
     const QString label = LabelFile(QStringLiteral("Hyldebær"));
-    const struct {
-        QStringList arguments;
-        const char* error;
-    } cases[] = {
-        {{"-n", "0"}, "antallet skal være et helt tal fra 1 til 250: 0"},
-        {{"-n", "-3"}, "antallet skal være et helt tal fra 1 til 250: -3"},
-        {{"-n", "99999999999"}, "antallet skal være et helt tal fra 1 til 250: 99999999999"},
-        {{"--sheets", "0"}, "antallet af ark skal være et helt tal fra 1 til 999: 0"},
-        {{"--skip", "250"}, "antallet af tomme pladser skal være et helt tal fra 0 til 249: 250"},
-    };
-    for (const auto& c : cases) {
-        const Result result = Run(c.arguments + QStringList{"-o", pdf, label});
-        EXPECT_EQ(result.code, 2) << c.error;
-        EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1\nPrøv 'vobrin-batch --help' for at få mere at "
-                                             "vide.\n")
-                                  .arg(QString::fromUtf8(c.error)));
-        EXPECT_FALSE(QFile::exists(pdf)) << c.error;
+    // The parser's words for them are pinned by UsageErrorsSayWhatIsWrong; the program says them.
+    const QStringList cases[] = {
+        {"-n", "0"}, {"-n", "-3"}, {"-n", "99999999999"}, {"--sheets", "0"}, {"--skip", "250"}};
+    for (const QStringList& c : cases) {
+        const QStringList arguments = c + QStringList{"-o", pdf, label};
+        const Command parsed = app::batch::ParseArguments(arguments);
+        ASSERT_EQ(parsed.kind, Command::Kind::UsageError) << c.join(' ').toStdString();
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.code, 2) << c.join(' ').toStdString();
+        EXPECT_EQ(result.err,
+                  QStringLiteral("vobrin-batch: %1\n%2\n").arg(parsed.error, app::batch::TryHelpText()));
+        EXPECT_FALSE(QFile::exists(pdf)) << c.join(' ').toStdString();
     }
     // The ends of the range print.
     for (const char* count : {"1", "250"}) {
@@ -415,7 +433,7 @@ TEST_F(BatchProgram, StandardOutputOnATerminalIsRefused) {
     ASSERT_TRUE(terminal.waitForFinished(60000));
     EXPECT_EQ(terminal.exitCode(), 1);
     const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
-    EXPECT_TRUE(shown.contains(QStringLiteral("vobrin-batch: -: PDF skrives ikke til en terminal")))
+    EXPECT_TRUE(shown.contains(QStringLiteral("vobrin-batch: -: ") + app::batch::kNoPdfOnTerminal))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("%PDF")));
 }
@@ -439,9 +457,9 @@ TEST_F(BatchProgram, AFailedLabelIsNamedAndTheRunGoesOn) {
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("vobrin-batch: %1: ").arg(first)) &&
                 told[0].contains(QStringLiteral(" af 250 vobrinter")))
         << told[0].toStdString();
-    EXPECT_EQ(told[1],
-              QStringLiteral("vobrin-batch: %1: vobrinfilen kan ikke åbnes: No such file or directory")
-                  .arg(missing));
+    EXPECT_EQ(told[1], QStringLiteral("vobrin-batch: %1: %2")
+                           .arg(missing, app::batch::CannotOpenLabelText(
+                                             QStringLiteral("No such file or directory"))));
     EXPECT_EQ(told[2] + QLatin1Char('\n'), CapacityFailure(big));
     EXPECT_TRUE(told[3].startsWith(QStringLiteral("vobrin-batch: %1: ").arg(last))) << told[3].toStdString();
     ASSERT_EQ(PdfPageCount(pdf), 2);
@@ -452,7 +470,8 @@ TEST_F(BatchProgram, AFailedLabelIsNamedAndTheRunGoesOn) {
     QFile::remove(pdf);
     result = Run({"-o", pdf, missing, PathOf(QStringLiteral("also-missing.vbr"))});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err.count(QStringLiteral("vobrinfilen kan ikke åbnes")), 2);
+    EXPECT_EQ(result.err.count(app::batch::CannotOpenLabelText(QStringLiteral("No such file or directory"))),
+              2);
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -471,8 +490,7 @@ TEST_F(BatchProgram, ManyLabelsOnAQueueAreAJobEach) {
     QString told;
     for (qsizetype i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(JobAttributeOf(jobs[i], "job-name"), QStringLiteral("%1.vbr").arg(i + 1));
-        told +=
-            QStringLiteral("anmodnings-id er %1 (1 fil(er))\n").arg(jobs[i].section(QLatin1Char(' '), 0, 0));
+        told += app::batch::JobIdText(queue, JobNumber(jobs[i]), 1);
     }
     EXPECT_EQ(result.out, told);
     for (qsizetype i = 0; i < jobs.size(); ++i) {
@@ -497,11 +515,10 @@ TEST_F(BatchProgram, JobsAreNamedAndToldAsLpDoes) {
         EXPECT_TRUE(lp.waitForFinished(60000));
         return QString::fromUtf8(lp.readAllStandardOutput());
     };
-    // lp's words, in the words of ours: Debian's Danish catalogue of CUPS has none for this line,
-    // so lp tells it in English under a Danish locale too.
-    const auto inDanish = [](QString told) {
-        return told.replace(QStringLiteral("request id is "), QStringLiteral("anmodnings-id er "))
-            .replace(QStringLiteral(" file(s))"), QStringLiteral(" fil(er))"));
+    // Debian's Danish catalogue of CUPS has no words for lp's line, so lp tells it in English under
+    // a Danish locale too; ours says the same in Danish.
+    const auto lpWords = [&](const QString& job, int files) {
+        return QStringLiteral("request id is %1-%2 (%3 file(s))\n").arg(queue).arg(JobNumber(job)).arg(files);
     };
     const struct {
         const char* name;
@@ -516,11 +533,9 @@ TEST_F(BatchProgram, JobsAreNamedAndToldAsLpDoes) {
         EXPECT_EQ(ours.code, 0) << c.name << ": " << ours.err.toStdString();
         const QStringList jobs = JobsOn(queue);
         ASSERT_EQ(jobs.size(), 2) << c.name;
-        const QString lpJob = jobs[0].section(QLatin1Char(' '), 0, 0);
-        const QString ourJob = jobs[1].section(QLatin1Char(' '), 0, 0);
-        EXPECT_EQ(ours.out, inDanish(lps).replace(lpJob, ourJob))
-            << c.name << ": lp told " << lps.toStdString();
-        EXPECT_TRUE(ours.out.startsWith(QStringLiteral("anmodnings-id er %1 (").arg(ourJob))) << c.name;
+        const int files = c.files.isEmpty() ? 0 : 1;
+        EXPECT_EQ(lps, lpWords(jobs[0], files)) << c.name;
+        EXPECT_EQ(ours.out, app::batch::JobIdText(queue, JobNumber(jobs[1]), files)) << c.name;
         EXPECT_EQ(JobAttributeOf(jobs[0], "job-name"), QString::fromUtf8(c.jobName)) << c.name << ": lp's";
         EXPECT_EQ(JobAttributeOf(jobs[1], "job-name"), QString::fromUtf8(c.jobName)) << c.name;
         CancelJobsOn(queue);
@@ -533,7 +548,8 @@ TEST_F(BatchProgram, JobsAreNamedAndToldAsLpDoes) {
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-              QStringLiteral("vobrin-batch: standardoutput: No space left on device\n"));
+              QStringLiteral("vobrin-batch: %1\n")
+                  .arg(app::batch::CannotWriteOutText(QStringLiteral("No space left on device"))));
     EXPECT_EQ(JobsOn(queue).size(), 1);
     CancelJobsOn(queue);
 }
@@ -618,9 +634,8 @@ TEST_F(BatchProgram, SkipLeavesTheFirstPlacesEmpty) {
     QFile::remove(pdf);
     filled = Run({"--fill", "--skip", "240", "-f", "times", "-s", "5", "-r", "-o", pdf, jam});
     EXPECT_EQ(filled.code, 1);
-    EXPECT_EQ(filled.err, QStringLiteral("vobrin-batch: %1: Siden har plads til 232 vobrinter, og --skip 240 "
-                                         "lader dem alle stå tomme.\n")
-                              .arg(pdf));
+    EXPECT_EQ(filled.err,
+              QStringLiteral("vobrin-batch: %1: %2\n").arg(pdf, app::batch::SkipLeavesAllText(232, 240)));
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -628,9 +643,9 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
     const QString missing = PathOf(QStringLiteral("missing.vbr"));
     Result result = Run({QStringLiteral("-o"), pdf, missing});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err,
-              QStringLiteral("vobrin-batch: %1: vobrinfilen kan ikke åbnes: No such file or directory\n")
-                  .arg(missing));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1: %2\n")
+                              .arg(missing, app::batch::CannotOpenLabelText(
+                                                QStringLiteral("No such file or directory"))));
     EXPECT_FALSE(QFile::exists(pdf));
 
     const QString label = LabelFile(QStringLiteral("a"));
@@ -642,7 +657,7 @@ TEST_F(BatchProgram, FailuresEndWithOneAndNameTheirCause) {
     result = Run({QStringLiteral("-p"), QStringLiteral("vobrin-test-no-such-queue"), label});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
-              QString::fromUtf8("vobrin-batch: vobrin-test-no-such-queue: printerkøen findes ikke\n"));
+              QStringLiteral("vobrin-batch: vobrin-test-no-such-queue: %1\n").arg(app::batch::kNoSuchQueue));
 
     result = Run({QStringLiteral("-p"), QStringLiteral("vobrin-test-refusing"), label});
     EXPECT_EQ(result.code, 1);
@@ -666,7 +681,7 @@ TEST_F(BatchProgram, PrintsOnANamedOrTheDefaultQueue) {
     CancelJobsOn(queue);
     const QString label = LabelFile(QStringLiteral("Til kontoret"));
     Result result = Run({QStringLiteral("-p"), queue, label});
-    ASSERT_NE(result.err, QString::fromUtf8("vobrin-batch: %1: printerkøen findes ikke\n").arg(queue))
+    ASSERT_NE(result.err, QStringLiteral("vobrin-batch: %1: %2\n").arg(queue, app::batch::kNoSuchQueue))
         << "test queue missing: see scripts/test-printer.sh";
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(jobs(), 1);
@@ -715,11 +730,12 @@ TEST_F(BatchProgram, PaperIsTheQueuesOrTheOneNamed) {
 
     Result result = Run({"--paper", "A4", "-p", "vobrin-test-batch-label", label});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err,
-              QString::fromUtf8("vobrin-batch: vobrin-test-batch-label: printerkøen har ikke papiret A4\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: vobrin-test-batch-label: %1\n")
+                              .arg(app::batch::MissingPaperText(QStringLiteral("A4"))));
     result = Run({"--paper", "A11", "-o", pdf, label});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: %1\n").arg(app::batch::UnknownPaperText(QStringLiteral("A11"))));
 }
 
 // --fill prints as many copies as the page holds: on A4 the framed jam label fills 8 columns,
@@ -888,22 +904,21 @@ TEST_F(BatchProgram, PaperNamesAsCupsToolsTakeThem) {
     }
     Result result = Run({"--paper", "A4", "-p", "vobrin-test-batch-ipp-borderless", label});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err,
-              QString::fromUtf8(
-                  "vobrin-batch: vobrin-test-batch-ipp-borderless: printerkøen har ikke papiret A4\n"));
+    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: vobrin-test-batch-ipp-borderless: %1\n")
+                              .arg(app::batch::MissingPaperText(QStringLiteral("A4"))));
     result = Run({"--paper", "A11", "-p", "vobrin-test-paper-letter", label});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: ukendt papir: A11\n"));
+    EXPECT_EQ(result.err,
+              QStringLiteral("vobrin-batch: %1\n").arg(app::batch::UnknownPaperText(QStringLiteral("A11"))));
 
     // A queue that names no default paper: no numbers for a paper that is not the printer's.
     const QString noDefault = QStringLiteral("vobrin-test-batch-no-default");
     CancelJobsOn(noDefault);
     result = Run({"-p", noDefault, label});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err,
-              QString::fromUtf8("vobrin-batch: vobrin-test-batch-no-default: printerkøen oplyser intet "
-                                "standardpapir; vælg et med --paper (--paper help -p "
-                                "vobrin-test-batch-no-default viser køens papirer)\n"));
+    EXPECT_EQ(
+        result.err,
+        QStringLiteral("vobrin-batch: %1: %2\n").arg(noDefault, app::batch::NoDefaultPaperText(noDefault)));
     EXPECT_EQ(JobsOn(noDefault), QStringList());
     EXPECT_EQ(Run({"--paper", "4x6", "-p", noDefault, label}).code, 0);
     EXPECT_EQ(JobsOn(noDefault).size(), 1);
@@ -931,10 +946,8 @@ TEST_F(BatchProgram, SilentServerIsNamedAndGivenUp) {
         const QString destination = arguments.isEmpty() ? QString() : arguments[1] + QStringLiteral(": ");
         const Result result = Run(arguments + QStringList{LabelFile(QStringLiteral("a"))}, environment);
         EXPECT_EQ(result.code, 1);
-        EXPECT_EQ(result.err,
-                  QStringLiteral("vobrin-batch: %1Printer selected is not valid (the CUPS server %2 "
-                                 "does not answer)\n")
-                      .arg(destination, silent.Address()));
+        EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1%2\n")
+                                  .arg(destination, platform::SilentServerText(silent.Address())));
     }
 }
 

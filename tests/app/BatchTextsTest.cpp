@@ -2,6 +2,8 @@
 // manual page and the bash completion, each tied to the program's own tables.
 #include "TableLists.h"
 #include "app/BatchArguments.h"
+#include "app/BatchPrint.h"
+#include "platform/graphics/EditorRows.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -27,6 +29,45 @@ QStringList Faces() {
     return TableFaces();
 }
 
+// The program's messages in the words it has always said them; every other test takes them from
+// the program's constants and functions.
+TEST(BatchTexts, MessagesSayTheirWords) {
+    using namespace app::batch;
+    const struct {
+        QString text;
+        const char* words;
+    } cases[] = {
+        {CannotWriteOutText(QStringLiteral("grund")), "standardoutput: grund"},
+        {CannotOpenLabelText(QStringLiteral("grund")), "vobrinfilen kan ikke åbnes: grund"},
+        {CannotReadLabelText(QStringLiteral("grund")), "vobrinfilen kan ikke læses: grund"},
+        {kHeldLocked, "et andet program holder den låst"},
+        {kIsAFolder, "er en mappe, ikke en vobrinfil"},
+        {kNotAPlainFile, "er ingen almindelig fil"},
+        {kBeingWritten, "et andet program skriver i filen"},
+        {kLooksLikeUtf8,
+         "advarsel: filen ser ud til at være UTF-8, men læses som Windows-1252; brug --encoding utf-8"},
+        {SkipLeavesAllText(232, 240),
+         "Siden har plads til 232 vobrinter, og --skip 240 lader dem alle stå tomme."},
+        {kNoDefaultPrinter, "der er ingen standardprinter; vælg en med -p eller -o"},
+        {kNoSuchQueue, "printerkøen findes ikke"},
+        {MissingPaperText(QStringLiteral("A4")), "printerkøen har ikke papiret A4"},
+        {NoDefaultPaperText(QStringLiteral("kø")), "printerkøen oplyser intet standardpapir; vælg et med "
+                                                   "--paper (--paper help -p kø viser køens papirer)"},
+        {UnknownPaperText(QStringLiteral("A11")), "ukendt papir: A11"},
+        {kSameFile, "uddata og vobrinfil er den samme fil"},
+        {kNoPdfOnTerminal,
+         "PDF skrives ikke til en terminal; send standardoutput til en fil eller et program"},
+        {TryHelpText(), "Prøv 'vobrin-batch --help' for at få mere at vide."},
+        {JobIdText(QStringLiteral("kø"), 12, 1), "anmodnings-id er kø-12 (1 fil(er))\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, QString::fromUtf8(c.words));
+    EXPECT_STREQ(kQtCannotStart, "vobrin-batch: Qt kan ikke starte (%s)");
+    EXPECT_EQ(CapacityText(), QStringLiteral("teksten er længere, end editoren kan rumme: højst %1 tegn, et "
+                                             "linjeskift tæller to, og hver tom linje får et mellemrum")
+                                  .arg(platform::kEditorCapacity));
+}
+
 // A size added to the table, or a face, changes every text that lists them, or a test fails.
 TEST(BatchTexts, ListTheTablesSizesAndFaces) {
     const QString sizes = Sizes().join(QLatin1Char('|')), faces = Faces().join(QLatin1Char('|'));
@@ -37,9 +78,10 @@ TEST(BatchTexts, ListTheTablesSizesAndFaces) {
     EXPECT_TRUE(help.contains(QStringLiteral("størrelse: %1 pkt").arg(Listed(Sizes(), " eller "))));
     EXPECT_TRUE(help.contains(QStringLiteral("skrift: %1 ").arg(Listed(Faces(), " eller "))));
 
-    EXPECT_EQ(app::batch::ParseArguments({"-s", "0", "a.vbr"}).error,
+    // The usage errors' words are pinned here; other tests take them from the program.
+    EXPECT_EQ(app::batch::UnknownSizeText(QStringLiteral("0")),
               QStringLiteral("størrelsen skal være %1: 0").arg(Listed(Sizes(), " eller ")));
-    EXPECT_EQ(app::batch::ParseArguments({"-f", "x", "a.vbr"}).error,
+    EXPECT_EQ(app::batch::UnknownFaceText(QStringLiteral("x")),
               QStringLiteral("skriften skal være %1: x").arg(Listed(Faces(), " eller ")));
 
     const QString manual = BuiltText("vobrin-batch.1");

@@ -63,8 +63,7 @@ TEST_F(DroppedConnect, IsAServerThatDoesNotAnswer) {
         return;
     }
     const QString address = QStringLiteral("127.0.0.1:%1").arg(kDroppedPort);
-    const QString silent =
-        QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)").arg(address);
+    const QString silent = platform::SilentServerText(address);
     const QByteArray server = address.toUtf8();
     QElapsedTimer timer;
 

@@ -5,6 +5,7 @@
 // until the server has ended the job's start, so the program asks after the server decided.
 #include "platform/controls/Application.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/HoldingProxy.h"
 #include "support/ScriptedDialogs.h"
@@ -25,16 +26,21 @@ enum class After { Nothing, Purge };
 struct Row {
     const char* queue; // after "vobrin-test-end-" (the window) or "vobrin-test-batch-end-"
     After after;
-    const char* message; // empty when printed; %1: the server
+    const QString* what; // what became of the job; null when printed
 };
 
 const Row kRows[] = {
-    {"completes", After::Nothing, ""},
-    {"holds", After::Nothing, ""},
-    {"cancels", After::Nothing, "Printer selected is not valid (the CUPS server %1 cancelled the job)"},
-    {"aborts", After::Nothing, "Printer selected is not valid (the CUPS server %1 aborted the job)"},
-    {"completes", After::Purge, "Printer selected is not valid (the CUPS server %1 no longer has the job)"},
+    {"completes", After::Nothing, nullptr},
+    {"holds", After::Nothing, nullptr},
+    {"cancels", After::Nothing, &platform::kJobCancelled},
+    {"aborts", After::Nothing, &platform::kJobAborted},
+    {"completes", After::Purge, &platform::kJobGone},
 };
+
+// What the print says of a job the server did not print.
+QString NotValid(const Row& row, const QString& server) {
+    return platform::JobNotPrintedText(server, *row.what);
+}
 
 // Waits until no job of `queue` is pending or being processed (10 s at most); with Purge, then
 // removes a completed job from the server's history, as an administrator's purge does.
@@ -96,8 +102,7 @@ TEST_F(JobEnds, ThePrintTellsWhatTheServerDidWithTheJob) {
         form.Button3->click();
         cupsSetServer(nullptr);
         qunsetenv("PRINTER");
-        EXPECT_EQ(errors, row.message[0] ? QStringList{QString::fromUtf8(row.message).arg(proxy.Address())}
-                                         : QStringList());
+        EXPECT_EQ(errors, row.what ? QStringList{NotValid(row, proxy.Address())} : QStringList());
         EXPECT_FALSE(printer.Printing());
     }
 }
@@ -120,10 +125,10 @@ TEST_F(JobEnds, VobrinBatchTellsWhatTheServerDidWithTheJob) {
                       {"-p", queue, PathOf(QStringLiteral("label.vbr"))});
         ASSERT_TRUE(program.waitForFinished(60000)) << "vobrin-batch did not end within 60 s";
         EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-                  row.message[0] ? QStringLiteral("vobrin-batch: %1: %2\n")
-                                       .arg(queue, QString::fromUtf8(row.message).arg(proxy.Address()))
-                                 : QString());
-        EXPECT_EQ(program.exitCode(), row.message[0] ? 1 : 0);
+                  row.what
+                      ? QStringLiteral("vobrin-batch: %1: %2\n").arg(queue, NotValid(row, proxy.Address()))
+                      : QString());
+        EXPECT_EQ(program.exitCode(), row.what ? 1 : 0);
     }
 }
 

@@ -24,14 +24,8 @@ const QString kServer =
     QFileInfo(QStringLiteral(VOBRIN_TEST_CUPS_SERVER)).path() + QStringLiteral("/login/cups.sock");
 const QString kUser = QStringLiteral("vobrin-login");
 const QString kPassword = QStringLiteral("hyld2026");
-const QString kAsksMessage =
-    QStringLiteral(
-        "Printer selected is not valid (the CUPS server %1 asks for a password, and none was given)")
-        .arg(kServer);
-const QString kRefusesMessage =
-    QStringLiteral(
-        "Printer selected is not valid (the CUPS server %1 refuses access to the user vobrin-login)")
-        .arg(kServer);
+const QString kAsksMessage = platform::NoPasswordText(kServer);
+const QString kRefusesMessage = platform::RefusedUserText(kServer, kUser);
 
 // The password server as its administrator (root, of its SystemGroup) asks it, who sees every
 // job's owner: the test process's own CUPS user would see "unknown" for the login's jobs.

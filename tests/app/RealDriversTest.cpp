@@ -2,6 +2,7 @@
 // (scripts/test-printer.sh): the paper
 // asked for reaches the job under the queue's own name for it, custom sizes print where the
 // driver takes them, and the options kept with lpoptions reach the job as lp sends them.
+#include "app/BatchPrint.h"
 #include "platform/graphics/Windows1252.h"
 #include "support/TempDir.h"
 #include "support/TestPrinters.h"
@@ -126,8 +127,8 @@ TEST_F(RealDriverPapers, NamedPaperReachesTheJobUnderItsOwnName) {
         const QString job = OnlyJobOn(queue);
         if (!c.media) {
             EXPECT_EQ(result.code, 1) << c.name;
-            EXPECT_EQ(result.err, QString::fromUtf8("vobrin-batch: %1: printerkøen har ikke papiret %2\n")
-                                      .arg(queue, QString::fromUtf8(c.paper)))
+            EXPECT_EQ(result.err, QStringLiteral("vobrin-batch: %1: %2\n")
+                                      .arg(queue, app::batch::MissingPaperText(QString::fromUtf8(c.paper))))
                 << c.name;
             EXPECT_EQ(job, QString()) << c.name;
             continue;

@@ -6,6 +6,7 @@
 // lacks its document.
 #include "platform/controls/Application.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/DyingProxy.h"
 #include "support/MisbehavingServer.h"
@@ -52,7 +53,7 @@ struct Row {
     long cut = 0; // bytes on `side` before each connection is closed
     // What each road says: the error box / standard error (empty: no failure), and the
     // preview's line on the server.
-    const char* printMessage; // %1: the server
+    QString (*printMessage)(const QString& server); // null: printed
     const char* previewLine;
     bool printed; // the server holds the window's job and vobrin-batch's, whole
 };
@@ -61,13 +62,13 @@ struct Row {
 // request line and headers; the probe's and the queue's questions each stay under 1 KiB.
 constexpr long kBeforeDocument = 1200;
 
-const char* const kSilent = "Printer selected is not valid (the CUPS server %1 does not answer)";
-const char* const kBroke = "Printer selected is not valid (the connection to the CUPS server %1 broke)";
-const char* const kEndless = "Printer selected is not valid (the CUPS server %1 sent more than 32 MB)";
+const auto kSilent = &platform::SilentServerText;
+const auto kBroke = &platform::BrokenConnectionText;
+const auto kEndless = &platform::TooMuchText;
 const char* const kSilentLine = "CUPS-serveren %1 svarer ikke.";
 
 const Row kRows[] = {
-    {"answering", Server::Answering, {}, 0, "", "", true},
+    {"answering", Server::Answering, {}, 0, nullptr, "", true},
     {"refusing", Server::Refusing, {}, 0, kSilent, "", false},
     {"silent", Server::Silent, {}, 0, kSilent, kSilentLine, false},
     {"trickling", Server::Trickling, {}, 0, kSilent, kSilentLine, false},
@@ -170,7 +171,7 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
         const auto filled = [&](const char* text) {
             return text[0] ? QString::fromUtf8(text).arg(address) : QString();
         };
-        const QString printMessage = filled(row.printMessage);
+        const QString printMessage = row.printMessage ? row.printMessage(address) : QString();
         const QString previewLine = filled(row.previewLine);
         const QByteArray server = address.toUtf8();
         QElapsedTimer timer;
@@ -220,8 +221,7 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
         form.Button3->click();
         const qint64 printMs = timer.elapsed();
         EXPECT_LT(printMs, kBoundMs);
-        EXPECT_EQ(errors,
-                  row.printMessage[0] ? QStringList{printMessage} : QStringList()); // ")" takes no "."
+        EXPECT_EQ(errors, row.printMessage ? QStringList{printMessage} : QStringList()); // ")" takes no "."
         EXPECT_FALSE(printer.Printing());
         cupsSetServer(nullptr);
         qunsetenv("PRINTER");
@@ -243,7 +243,7 @@ TEST_F(ServerFaults, EveryRoadIsBoundedAndNeverCallsAHalfJobPrinted) {
             EXPECT_LT(misbehaving->Sent() - sentBefore, 2 * platform::kCupsReplyLimit);
         }
         EXPECT_EQ(toQueue.code, row.printed ? 0 : 1);
-        EXPECT_EQ(toQueue.err, row.printMessage[0]
+        EXPECT_EQ(toQueue.err, row.printMessage
                                    ? QStringLiteral("vobrin-batch: %1: %2\n").arg(kQueue, printMessage)
                                    : QString());
         EXPECT_TRUE(JobsWhole(row.printed ? 2 : 0));

@@ -2,6 +2,7 @@
 // a read-only one (a tmpfs of the test's own), a file size limit, real links, a FIFO, a folder,
 // another user's file, a process killed while it writes. A failed write leaves the old file byte
 // for byte and nothing beside it; a link is written through; the cause is named.
+#include "app/BatchPrint.h"
 #include "label/LabelFiles.h"
 #include "platform/controls/Memo.h"
 #include "platform/files/SafeWrite.h"
@@ -304,22 +305,22 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
     const struct {
         Fault fault;
         const char* name;
-        const char* labelFailure; // "" for "Cannot create file <target>"
+        bool writeError; // a label save fails as a write error, else as a file it cannot create
         const char* pdfFailure;
     } faults[] = {
-        {Fault::FullDisk, "full disk", "Stream write error", "No space left on device"},
-        {Fault::SizeLimit, "file size limit", "Stream write error", "File too large"},
-        {Fault::ReadOnlyFileSystem, "read-only file system", "", "Read-only file system"},
-        {Fault::ReadOnlyFile, "read-only file", "", "Permission denied"},
-        {Fault::Folder, "a folder", "", "Is a directory"},
-        {Fault::FifoWithoutReader, "FIFO without a reader", "", "No such device or address"},
-        {Fault::LockedByAnother, "flock of another program", "", "another program holds it locked"},
-        {Fault::LockedByLockf, "lockf of another program", "", "another program holds it locked"},
-        {Fault::LockedForReadingByFcntl, "fcntl read lock of another program", "",
+        {Fault::FullDisk, "full disk", true, "No space left on device"},
+        {Fault::SizeLimit, "file size limit", true, "File too large"},
+        {Fault::ReadOnlyFileSystem, "read-only file system", false, "Read-only file system"},
+        {Fault::ReadOnlyFile, "read-only file", false, "Permission denied"},
+        {Fault::Folder, "a folder", false, "Is a directory"},
+        {Fault::FifoWithoutReader, "FIFO without a reader", false, "No such device or address"},
+        {Fault::LockedByAnother, "flock of another program", false, "another program holds it locked"},
+        {Fault::LockedByLockf, "lockf of another program", false, "another program holds it locked"},
+        {Fault::LockedForReadingByFcntl, "fcntl read lock of another program", false,
          "another program holds it locked"},
-        {Fault::LockedByOpenFileDescription, "OFD lock of another program", "",
+        {Fault::LockedByOpenFileDescription, "OFD lock of another program", false,
          "another program holds it locked"},
-        {Fault::UnwritableFolderOnFullDisk, "full disk, folder not writable", "Stream write error",
+        {Fault::UnwritableFolderOnFullDisk, "full disk, folder not writable", true,
          "No space left on device"},
     };
     for (const auto& f : faults) {
@@ -366,9 +367,9 @@ TEST_F(RealFaults, AFailedWriteKeepsTheOldFileAndNamesItsCause) {
                 QDir(QFileInfo(target).absolutePath())
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
             const Outcome outcome = road.write(target, f.fault);
-            const QString expected = road.pdf          ? target + ": " + QString::fromUtf8(f.pdfFailure)
-                                     : *f.labelFailure ? QString::fromUtf8(f.labelFailure)
-                                                       : QStringLiteral("Cannot create file ") + target;
+            const QString expected = road.pdf       ? target + ": " + QString::fromUtf8(f.pdfFailure)
+                                     : f.writeError ? label::kStreamWriteError
+                                                    : label::CannotCreateText(target);
             EXPECT_EQ(outcome.failure, expected);
             if (QFileInfo(target).isFile()) {
                 EXPECT_EQ(Bytes(target), old);
@@ -602,7 +603,7 @@ TEST_F(RealFaults, AFullDiskKeepsTheOldLabelWhateverItsSize) {
                 else
                     label::SaveLabelFile(target, text);
             });
-            EXPECT_EQ(failure, QStringLiteral("Stream write error"));
+            EXPECT_EQ(failure, label::kStreamWriteError);
             EXPECT_EQ(Bytes(target), kOld);
             EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
                       standard ? 1 : 2); // the old label, and the filler beside a.vbr
@@ -672,8 +673,8 @@ TEST_F(RealFaults, AnInPlaceWriteKeepsOrPutsBackTheOldBytes) {
                 continue;
             }
             const char* cause = c.fault == Fault::SizeLimit ? "File too large" : "No space left on device";
-            EXPECT_EQ(outcome.failure, road.pdf ? target + ": " + QString::fromUtf8(cause)
-                                                : QStringLiteral("Stream write error"));
+            EXPECT_EQ(outcome.failure,
+                      road.pdf ? target + ": " + QString::fromUtf8(cause) : label::kStreamWriteError);
             EXPECT_EQ(QFileInfo(target).size(), c.size ? c.size : kOld.size());
             EXPECT_EQ(HeadOf(target, 64 << 10), head) << "the old bytes, back in place";
             if (c.size) {
@@ -948,7 +949,7 @@ TEST_F(RealFaults, OnlyHandedOverDescriptorsAreWritten) {
     } inProcess[] = {
         {"label save through a link",
          [&] { return MessageOf([&] { label::SaveLabelFile(link, LabelText()); }); },
-         QStringLiteral("Cannot create file ") + link},
+         label::CannotCreateText(link)},
         {"PDF from the window", [&] { return PrintFromWindow(ownPath); },
          ownPath + QStringLiteral(": ") + why},
     };
@@ -1160,8 +1161,8 @@ TEST_F(RealFaults, BatchStandardStreamsAndItsOwnLabel) {
     ASSERT_TRUE(batch.waitForFinished(60000));
     EXPECT_EQ(batch.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(batch.readAllStandardError()).trimmed(),
-              QStringLiteral("vobrin-batch: ") + label +
-                  QStringLiteral(": vobrinfilen kan ikke åbnes: et andet program holder den låst"));
+              QStringLiteral("vobrin-batch: %1: %2")
+                  .arg(label, app::batch::CannotOpenLabelText(app::batch::kHeldLocked)));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -86,6 +87,16 @@ TEST(LabelFileFailures, SayTheirWords) {
     EXPECT_EQ(label::CannotOpenText(QStringLiteral("a.vbr")), QStringLiteral("Cannot open file a.vbr"));
     EXPECT_EQ(label::CannotCreateText(QStringLiteral("a.vbr")), QStringLiteral("Cannot create file a.vbr"));
     EXPECT_EQ(label::kStreamWriteError, QStringLiteral("Stream write error"));
+    EXPECT_EQ(label::kStreamReadError, QStringLiteral("Stream read error"));
+}
+
+// A descriptor that opens but cannot be read (a folder's) fails as a read, not as an empty label.
+TEST_F(LabelFilesTest, ADescriptorThatCannotBeReadFails) {
+    const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(FailureOf<platform::EReadError>([&] { label::ReadLabel(folder, kLimit); }),
+              label::kStreamReadError);
+    ::close(folder);
 }
 
 TEST_F(LabelFilesTest, FailuresNameTheFileAndChangeNothing) {

@@ -143,21 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The words of what filling the page costs are pinned here; the capacity sentence before them is
+// print::CapacitySentence's.
 TEST(CapacityText, SaysWhatFillingThePageCuts) {
     const struct {
         print::PageFill fill;
-        const char* text;
+        const char* after; // the capacity sentence
     } cases[] = {
-        {{232, 0, 0}, "Siden har plads til 232 vobrinter."},
-        {{0, 0, 0}, "Siden har plads til 0 vobrinter."},
-        {{240, 10, 0}, "Siden har plads til 240 vobrinter. 10 af dem skæres over af sidens kant."},
-        {{90, 0, 8}, "Siden har plads til 90 vobrinter. 8 af dem falder helt uden for."},
-        {{90, 3, 8},
-         "Siden har plads til 90 vobrinter. 3 af dem skæres over af sidens kant, 8 falder helt "
-         "uden for."},
+        {{232, 0, 0}, ""},
+        {{0, 0, 0}, ""},
+        {{240, 10, 0}, " 10 af dem skæres over af sidens kant."},
+        {{90, 0, 8}, " 8 af dem falder helt uden for."},
+        {{90, 3, 8}, " 3 af dem skæres over af sidens kant, 8 falder helt uden for."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(print::CapacityText(c.fill), QString::fromUtf8(c.text));
+        EXPECT_EQ(print::CapacityText(c.fill),
+                  print::CapacitySentence(c.fill.copies) + QString::fromUtf8(c.after));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "print/PrintCommand.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/Failures.h"
 #include "support/Pdf.h"
@@ -95,11 +96,42 @@ TEST(PrinterFontSize, OtherHeightsKeepTheirPointSize) {
     EXPECT_EQ(printerFont.Height(), 125);
 }
 
+// The printers' failures, in the words the window has always shown; every other test takes them
+// from the program's constants and functions.
+TEST(PrinterFailures, SayTheirWords) {
+    EXPECT_EQ(platform::kPrinterNotValid, QStringLiteral("Printer selected is not valid"));
+    EXPECT_EQ(platform::kPrintingInProgress, QStringLiteral("Printing in progress"));
+    EXPECT_EQ(platform::kNotPrinting, QStringLiteral("Printer is not currently printing"));
+    EXPECT_EQ(platform::PrinterNotValid(QStringLiteral("why")),
+              QStringLiteral("Printer selected is not valid (why)"));
+    EXPECT_EQ(platform::SilentServerText(QStringLiteral("a:631")),
+              QStringLiteral("Printer selected is not valid (the CUPS server a:631 does not answer)"));
+    EXPECT_EQ(
+        platform::BrokenConnectionText(QStringLiteral("a:631")),
+        QStringLiteral("Printer selected is not valid (the connection to the CUPS server a:631 broke)"));
+    EXPECT_EQ(platform::JobNotPrintedText(QStringLiteral("a:631"), platform::kJobCancelled),
+              QStringLiteral("Printer selected is not valid (the CUPS server a:631 cancelled the job)"));
+    EXPECT_EQ(
+        platform::JobNotPrintedText(QStringLiteral("a:631"), platform::kJobAborted,
+                                    QStringLiteral("Paper jam")),
+        QStringLiteral("Printer selected is not valid (the CUPS server a:631 aborted the job: Paper jam)"));
+    EXPECT_EQ(platform::TooMuchText(QStringLiteral("a:631")),
+              QStringLiteral("Printer selected is not valid (the CUPS server a:631 sent more than 32 MB)"));
+    EXPECT_EQ(
+        platform::NoPasswordText(QStringLiteral("a:631")),
+        QStringLiteral(
+            "Printer selected is not valid (the CUPS server a:631 asks for a password, and none was given)"));
+    EXPECT_EQ(
+        platform::RefusedUserText(QStringLiteral("a:631"), QStringLiteral("u")),
+        QStringLiteral("Printer selected is not valid (the CUPS server a:631 refuses access to the user u)"));
+    EXPECT_EQ(platform::kJobGone, QStringLiteral("no longer has the job"));
+    EXPECT_EQ(platform::kJobUntold, QStringLiteral("does not tell what became of the job"));
+}
+
 TEST_F(PrintCommandTest, SecondJobFailsWhileOneIsOpen) {
     printer.BeginDoc();
     ScriptedPrintDialog confirm(true);
-    EXPECT_EQ(FailureOf<platform::EPrinter>([&] { Print(confirm, lines); }),
-              QStringLiteral("Printing in progress"));
+    EXPECT_EQ(FailureOf<platform::EPrinter>([&] { Print(confirm, lines); }), platform::kPrintingInProgress);
     EXPECT_EQ(lines.Get(1), QString()); // nothing measured or written back
     ASSERT_TRUE(printer.Printing());    // the first job goes on
     printer.Canvas().TextOut(0, 0, QStringLiteral("kept"));
@@ -143,8 +175,7 @@ TEST_F(PrintCommandTest, VanishedQueueIsNotValid) {
     ASSERT_EQ(printer.Device().printerName(), queue);
     ASSERT_EQ(QProcess::execute("/usr/sbin/lpadmin", {"-x", queue}), 0);
     ScriptedPrintDialog confirm(true);
-    EXPECT_EQ(FailureOf<platform::EPrinter>([&] { Print(confirm, lines); }),
-              QStringLiteral("Printer selected is not valid"));
+    EXPECT_EQ(FailureOf<platform::EPrinter>([&] { Print(confirm, lines); }), platform::kPrinterNotValid);
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(lines.Get(1), QString());
 }
@@ -175,7 +206,7 @@ TEST(RefusingQueue, JobIsReportedAsFailed) {
     });
     EXPECT_NE(failure, QStringLiteral("<no failure>")) << "a refused job was reported as printed";
     EXPECT_FALSE(failure.isEmpty());
-    EXPECT_NE(failure, QStringLiteral("Printer selected is not valid"));
+    EXPECT_NE(failure, platform::kPrinterNotValid);
     std::cout << "queue said: " << failure.toStdString() << "\n";
     EXPECT_FALSE(printer.Printing());
 }
@@ -209,7 +240,7 @@ TEST(PrintDuringPrint, SecondCommandFailsAndFirstJobGoesOn) {
                             QThread::msleep(1);
                             return true;
                         }});
-    EXPECT_EQ(secondFailure, QStringLiteral("Printing in progress"));
+    EXPECT_EQ(secondFailure, platform::kPrintingInProgress);
     EXPECT_EQ(confirm.calls, 2);
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(PdfPageCount(dir.filePath("sheet.pdf")), 1);

@@ -3,6 +3,7 @@
 // copies a page holds.
 #include "label/FormatCommands.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/CupsQueue.h"
 #include "platform/printing/PreviewPrinter.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
@@ -142,7 +143,7 @@ TEST(QueuePaper, NamedPaperTakesThePlaceOfTheDefault) {
         printer.ChooseQueue(Queue(QStringLiteral("vobrin-test-label")), QStringLiteral("A4"));
         FAIL() << "a paper the queue does not have was taken";
     } catch (const platform::EPrinter& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Printer selected is not valid"));
+        EXPECT_EQ(e.Message(), platform::kPrinterNotValid);
     }
     EXPECT_FALSE(platform::AskCupsQueue(QStringLiteral("vobrin-test-no-such-queue")));
 }
@@ -173,8 +174,7 @@ TEST(SilentServer, JobFailsWithinTheWaitNamingTheServer) {
     }
     const qint64 seconds = waited.elapsed() / 1000;
     cupsSetServer(nullptr); // CUPS_SERVER again: the tests' own server
-    EXPECT_EQ(message, QStringLiteral("Printer selected is not valid (the CUPS server %1 does not answer)")
-                           .arg(silent.Address()));
+    EXPECT_EQ(message, platform::SilentServerText(silent.Address()));
     // The wait is bounded (a stopped server once held the window for minutes).
     EXPECT_LE(seconds, platform::kCupsWait.count() + 2);
     std::cout << "a silent server was given up after " << waited.elapsed() << " ms\n";

@@ -127,14 +127,12 @@ TEST_F(PreviewTest, SaysWhatFillingThePageCuts) {
     platform::PreviewText filled;
     preview->onExecute = [&](platform::PreviewPrinter&, const platform::PreviewText& text,
                              const platform::FillPage& fill) {
-        EXPECT_EQ(
-            text.capacity,
-            QString::fromUtf8("Siden har plads til 250 vobrinter. 10 af dem skæres over af sidens kant."));
+        EXPECT_EQ(text.capacity, print::CapacityText({250, 10, 0}));
         filled = fill();
     };
     form->PrintPreview1->trigger();
     EXPECT_EQ(form->SpinEdit1->Value(), 250);
-    EXPECT_EQ(filled.fit, QString::fromUtf8("240 af 250 vobrinter er helt på siden; 10 falder uden for."));
+    EXPECT_EQ(filled.fit, print::FitSentence({250, 240}));
 }
 
 // "Fyld siden" puts the page's capacity into the copy count field and lays the page out again;
