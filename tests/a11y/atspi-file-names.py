@@ -54,6 +54,10 @@ environment = dict(os.environ, CUPS_SERVER=os.path.join(home, "no-cups"),
 program = subprocess.Popen(sys.argv[1:], cwd=home, env=environment)
 try:
     app = application(program)
+    # The keys go to the window that has the focus: the window is made active first, and the test
+    # waits until the window manager says it is (on a loaded machine that takes a while).
+    subprocess.run(["xdotool", "search", "--sync", "--name", "^Vobrinprogram", "windowactivate", "--sync"],
+                   check=True, stdout=subprocess.DEVNULL)
     pump(1.0)
     # "Hent vobrin" and "Gem vobrin" from the file menu: Alt+F, then H or G.
     for title, key in (("Åbn", "h"), ("Gem som", "g")):
