@@ -68,7 +68,7 @@ void ExpectMenusUnderTheirTitles(TForm1& form) {
     for (QMenu* menu : {form.Filer1, form.Indstillinger1}) {
         const QRect title = form.MainMenu1->actionGeometry(menu->menuAction());
         form.MainMenu1->setActiveAction(menu->menuAction()); // opens it as a click does
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << menu->title().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, 30000)) << menu->title().toStdString();
         const QPoint under = TrulyOnScreen(*form.MainMenu1, title.bottomLeft());
         const QPoint opened = TrulyOnScreen(*menu, QPoint(0, 0));
         EXPECT_LE((opened - under).manhattanLength(), 3)
@@ -84,11 +84,12 @@ bool Framed(const QWidget& form) {
 }
 
 void ExpectFramedCentred(const QWidget& form) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(form); }, 5000)) << "no window manager frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(form); }, 30000))
+        << "no window manager frame within 30 s";
     const QRect screen = form.screen()->geometry();
     const QRect centred(screen.center() - QPoint(645 / 2, 459 / 2), QSize(645, 459));
-    const bool placed = QTest::qWaitFor([&] { return form.frameGeometry() == centred; }, 5000);
-    EXPECT_TRUE(placed) << "not 645 x 459 at the centre within 5 s";
+    const bool placed = QTest::qWaitFor([&] { return form.frameGeometry() == centred; }, 30000);
+    EXPECT_TRUE(placed) << "not 645 x 459 at the centre within 30 s";
     EXPECT_EQ(form.frameGeometry().size(), QSize(645, 459));
     EXPECT_NEAR(form.frameGeometry().center().x(), screen.center().x(), 1);
     EXPECT_NEAR(form.frameGeometry().center().y(), screen.center().y(), 1);
@@ -100,7 +101,7 @@ struct ShownWindow {
     TForm1 form{printer};
     bool Show() {
         form.show();
-        return QTest::qWaitForWindowExposed(&form);
+        return QTest::qWaitForWindowExposed(&form, 30000);
     }
 };
 

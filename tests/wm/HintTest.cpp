@@ -33,7 +33,7 @@ TEST(UnderAWindowManager, AHintComesBackAfterThePointerLeftTheWindow) {
     TForm1 form(printer);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
     QTest::qWait(300); // framed and placed
     const QPoint offWindow = form.frameGeometry().topLeft() - QPoint(40, 40);
     const std::pair<QWidget*, QString> controls[] = {

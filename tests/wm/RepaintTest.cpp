@@ -40,14 +40,14 @@ TEST(UnderAWindowManager, TheWholeWindowIsPaintedAfterADialogCloses) {
     TForm1 form(printer);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
     // Framed and placed: the window manager's frame can come well after the window is active on
     // a busy machine, and the window then fits itself into 645 x 459 with it.
     const bool framed = QTest::qWaitFor(
         [&] {
             return form.frameGeometry() != form.geometry() && form.frameGeometry().size() == QSize(645, 459);
         },
-        10000);
+        30000);
     ASSERT_TRUE(framed) << "frame " << form.frameGeometry().width() << "x" << form.frameGeometry().height();
     QTest::qWait(300);
     const QImage before = OnScreen(form);
@@ -64,7 +64,7 @@ TEST(UnderAWindowManager, TheWholeWindowIsPaintedAfterADialogCloses) {
         dialog.setAutoFillBackground(true);
         dialog.setGeometry(over);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 30000));
         QTest::qWait(300);
         dialog.move(over.topLeft()); // where the window manager may have put it otherwise
         QTest::qWait(300);

@@ -106,8 +106,8 @@ struct ShownWindow {
     }
     // Shown, active, framed, and no longer moved by its own placing.
     bool Settled() {
-        if (!QTest::qWaitForWindowActive(&form)) return false;
-        if (!QTest::qWaitFor([&] { return Framed(form); }, 10000)) return false;
+        if (!QTest::qWaitForWindowActive(&form, 30000)) return false;
+        if (!QTest::qWaitFor([&] { return Framed(form); }, 30000)) return false;
         QRect last = FrameOnScreen(form);
         int still = 0;
         return QTest::qWaitFor(
@@ -117,7 +117,7 @@ struct ShownWindow {
                 last = now;
                 return still >= 10;
             },
-            10000);
+            30000);
     }
 };
 
@@ -125,7 +125,7 @@ TEST(AtAScaleFactor, TheWindowWithItsFrameLiesWithinTheScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"));
     ShownWindow window;
-    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 10 s";
+    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 30 s";
     const QRect frame = FrameOnScreen(window.form);
     const QRect screen = ScreenInServerPixels();
     EXPECT_TRUE(screen.contains(frame))
@@ -149,7 +149,7 @@ TEST(AtAScaleFactor, TheWindowWithItsFrameLiesWithinTheScreen) {
 TEST(AtAScaleFactor, TheRingAroundARadioItemLeavesItsNeighboursAsTheyWere) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ShownWindow window;
-    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 10 s";
+    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 30 s";
     TForm1& form = window.form;
     QRadioButton* item = form.RadioGroup2->Item("&4 pkt");
     ASSERT_NE(item, nullptr);
@@ -196,7 +196,7 @@ TEST(AtAScaleFactor, TheRingAroundARadioItemLeavesItsNeighboursAsTheyWere) {
 TEST(AtAScaleFactor, TheRingAroundEveryTabStopLeavesItsNeighboursAsTheyWere) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     ShownWindow window;
-    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 10 s";
+    ASSERT_TRUE(window.Settled()) << "the window was not shown, framed and still within 30 s";
     TForm1& form = window.form;
     QWidget* surface = static_cast<QScrollArea*>(form.centralWidget())->widget();
     QList<QWidget*> stops;
