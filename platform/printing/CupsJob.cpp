@@ -1,21 +1,15 @@
 #include "CupsJob.h"
 
+#include "Ipp.h"
+
 #include "platform/graphics/Exceptions.h"
 
 #include <QFile>
 #include <QStringList>
 #include <chrono>
 #include <cups/cups.h>
-#include <memory>
 
 namespace platform {
-
-namespace {
-struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDelete>;
-} // namespace
 
 QString JobNotPrintedText(const QString& server, const QString& what, const QString& cause) {
     return PrinterNotValid(

@@ -1,22 +1,15 @@
 #include "CupsQueue.h"
 
+#include "Ipp.h"
+
 #include "platform/graphics/Exceptions.h"
 
 #include <QFile>
 #include <cups/cups.h>
-#include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-
-struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDelete>;
-} // namespace
 
 QString CupsServerName() {
     return CupsServer::Current().Name();
