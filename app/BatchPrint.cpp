@@ -257,10 +257,11 @@ private:
             }
             if (fit.onPage < fit.copies)
                 errors_ << kProgram << ": " << which << print::FitSentence(fit) << Qt::endl;
-            // The job's id, as lp tells it: a script reads it from standard output.
+            // The job's id, as lp tells it: a script reads it from standard output. The job is
+            // printed whether or not its id could be told, and the run says so as lp does: a
+            // script that trusted a failing exit status would print the label again.
             if (destination_.queue)
-                return WriteOut(JobIdText(destination_.name, jobId_, file == kStandardStream ? 0 : 1),
-                                errors_);
+                WriteOut(JobIdText(destination_.name, jobId_, file == kStandardStream ? 0 : 1), errors_);
             return true;
         } catch (const LabelFailure& failure) {
             errors_ << kProgram << ": " << (failure.named ? QString() : file + QStringLiteral(": "))
