@@ -853,11 +853,11 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
         lpstat.waitForFinished();
         return QString::fromUtf8(lpstat.readAllStandardOutput()).section(QStringLiteral(": "), 1).trimmed();
     };
-    // The job the queue got, and its paper.
+    // The job the queue got, and its paper with every other part of its media (a tray, a type).
     const auto printedOn = [](const QString& queue) {
         const QStringList jobs = JobsOn(queue);
-        const QString media =
-            jobs.size() == 1 ? MediaOf(jobs.first()) : QStringLiteral("<%1 jobs>").arg(jobs.size());
+        const QString media = jobs.size() == 1 ? AttributesOf(jobs.first()).value(QStringLiteral("media"))
+                                               : QStringLiteral("<%1 jobs>").arg(jobs.size());
         CancelJobsOn(queue);
         return media;
     };
@@ -874,6 +874,8 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
          "vobrin-test-lpopt-letter", "A5"},
         {"a kept paper the queue lacks is passed over", "Default vobrin-test-lpopt-label media=A4\n", "",
          "vobrin-test-lpopt-label", "w81h252"},
+        {"a kept paper the queue lacks is no tray", "Default vobrin-test-lpopt-label media=A4,Upper\n", "",
+         "vobrin-test-lpopt-label", "w81h252,Upper"},
     };
     for (const auto& c : cases) {
         write(userOptions, c.user);
