@@ -6,11 +6,13 @@
 #include "label/FormatCommands.h"
 #include "label/LabelFiles.h"
 #include "label/Utf8Labels.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileLocks.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/EditorRows.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsJob.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/PdfPrinter.h"
 #include "print/PrintCommand.h"
@@ -255,10 +257,11 @@ private:
             }
             if (fit.onPage < fit.copies)
                 errors_ << kProgram << ": " << which << print::FitSentence(fit) << Qt::endl;
-            // The job's id, as lp tells it: a script reads it from standard output.
+            // The job's id, as lp tells it: a script reads it from standard output. The job is
+            // printed whether or not its id could be told, and the run says so as lp does: a
+            // script that trusted a failing exit status would print the label again.
             if (destination_.queue)
-                return WriteOut(JobIdText(destination_.name, jobId_, file == kStandardStream ? 0 : 1),
-                                errors_);
+                WriteOut(JobIdText(destination_.name, jobId_, file == kStandardStream ? 0 : 1), errors_);
             return true;
         } catch (const LabelFailure& failure) {
             errors_ << kProgram << ": " << (failure.named ? QString() : file + QStringLiteral(": "))

@@ -1,6 +1,8 @@
 #include "LabelFiles.h"
 
-#include "platform/files/Files.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileLocks.h"
+#include "platform/files/Folders.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"

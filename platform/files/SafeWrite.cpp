@@ -1,5 +1,8 @@
 #include "SafeWrite.h"
 
+#include "FileNames.h"
+#include "WriteRefusal.h"
+
 #include <QCryptographicHash>
 #include <QList>
 #include <QRandomGenerator>

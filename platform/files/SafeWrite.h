@@ -8,7 +8,7 @@
 // space reserved first. A symbolic link is written through to its target, as cp writes; a pipe
 // or terminal is written straight; a descriptor (/dev/stdout) only when the caller handed it over.
 
-#include "platform/files/Files.h"
+#include "platform/files/FileHandle.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/CupsJob.h"
 #include "platform/printing/PdfPrinter.h"
 
 #include <QCoreApplication>

@@ -338,10 +338,11 @@ std::optional<CupsPaper> CupsQueue::PaperOfSize(const QSizeF& size, bool borderl
 }
 
 CupsOptions CupsQueue::JobOptions(const QByteArray& media, const CupsOptions& own) const {
-    // A kept "media=A5,Upper" names a tray or a media type besides the paper: they stay.
+    // A kept "media=A5,Upper" names a tray or a media type besides the paper: they stay. A paper
+    // the queue lacks ("media=A4" on a roll) is no tray: it was passed over, and goes.
     QByteArray named = media;
     for (const QString& part : KeptOption(*this, "media").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (!Paper(part.trimmed())) named += "," + part.trimmed().toUtf8();
+        if (!Paper(part.trimmed()) && !KnownPaper(part.trimmed())) named += "," + part.trimmed().toUtf8();
     CupsOptions options{{"media", named}};
     options.insert(options.end(), own.begin(), own.end());
     const std::size_t set = options.size();

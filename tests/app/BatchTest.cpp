@@ -23,8 +23,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 using app::batch::Command;
 using app::batch::Encoding;
@@ -541,17 +545,46 @@ TEST_F(BatchProgram, JobsAreNamedAndToldAsLpDoes) {
         CancelJobsOn(queue);
     }
 
-    // An id that cannot be told fails the run, though the queue has the job.
-    QProcess program;
-    program.setStandardOutputFile(QStringLiteral("/dev/full"));
-    program.start(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {"-p", queue, label});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
-              QStringLiteral("vobrin-batch: %1\n")
-                  .arg(app::batch::CannotWriteOutText(QStringLiteral("No space left on device"))));
-    EXPECT_EQ(JobsOn(queue).size(), 1);
-    CancelJobsOn(queue);
+    // An id that cannot be told is said on standard error, but the job is printed and the run
+    // ends with 0, as lp's does: a script that trusted a failure would print the label again.
+    // Standard output is a full disk, or a pipe whose reader has gone.
+    const struct {
+        const char* name;
+        const char* cause;
+        bool closedPipe;
+    } untold[] = {{"a full disk", "No space left on device", false}, {"a closed pipe", "Broken pipe", true}};
+    for (const auto& c : untold) {
+        const auto runWithUntoldId = [&](const QString& executable, const QStringList& arguments) {
+            int ends[2] = {-1, -1};
+            if (c.closedPipe) {
+                EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+                ::close(ends[0]);
+            }
+            auto program = std::make_unique<QProcess>();
+            program->setStandardOutputFile(QStringLiteral("/dev/full"));
+            // As a shell starts it: the test's own runner may ignore SIGPIPE, a shell does not.
+            program->setChildProcessModifier([fd = ends[1]] {
+                ::signal(SIGPIPE, SIG_DFL);
+                if (fd >= 0) ::dup2(fd, STDOUT_FILENO);
+            });
+            program->start(executable, arguments);
+            EXPECT_TRUE(program->waitForFinished(60000)) << executable.toStdString() << " did not end";
+            if (ends[1] >= 0) ::close(ends[1]);
+            return program;
+        };
+        const auto lp = runWithUntoldId(QStringLiteral("lp"), {"-d", queue, label});
+        EXPECT_EQ(lp->exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(lp->exitCode(), 0) << c.name << ": lp's";
+        const auto ours = runWithUntoldId(QStringLiteral(VOBRIN_BATCH_EXECUTABLE), {"-p", queue, label});
+        EXPECT_EQ(ours->exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(ours->exitCode(), 0) << c.name;
+        EXPECT_EQ(QString::fromUtf8(ours->readAllStandardError()),
+                  QStringLiteral("vobrin-batch: %1\n")
+                      .arg(app::batch::CannotWriteOutText(QString::fromUtf8(c.cause))))
+            << c.name;
+        EXPECT_EQ(JobsOn(queue).size(), 2) << c.name;
+        CancelJobsOn(queue);
+    }
 }
 
 // --sheets N prints each sheet N times: on a queue as the job's copies of its one page, into a
@@ -820,11 +853,11 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
         lpstat.waitForFinished();
         return QString::fromUtf8(lpstat.readAllStandardOutput()).section(QStringLiteral(": "), 1).trimmed();
     };
-    // The job the queue got, and its paper.
+    // The job the queue got, and its paper with every other part of its media (a tray, a type).
     const auto printedOn = [](const QString& queue) {
         const QStringList jobs = JobsOn(queue);
-        const QString media =
-            jobs.size() == 1 ? MediaOf(jobs.first()) : QStringLiteral("<%1 jobs>").arg(jobs.size());
+        const QString media = jobs.size() == 1 ? AttributesOf(jobs.first()).value(QStringLiteral("media"))
+                                               : QStringLiteral("<%1 jobs>").arg(jobs.size());
         CancelJobsOn(queue);
         return media;
     };
@@ -841,6 +874,8 @@ TEST_F(BatchProgram, TakesTheUsersLpoptionsAsLpDoes) {
          "vobrin-test-lpopt-letter", "A5"},
         {"a kept paper the queue lacks is passed over", "Default vobrin-test-lpopt-label media=A4\n", "",
          "vobrin-test-lpopt-label", "w81h252"},
+        {"a kept paper the queue lacks is no tray", "Default vobrin-test-lpopt-label media=A4,Upper\n", "",
+         "vobrin-test-lpopt-label", "w81h252,Upper"},
     };
     for (const auto& c : cases) {
         write(userOptions, c.user);

@@ -5,6 +5,7 @@
 // until the server has ended the job's start, so the program asks after the server decided.
 #include "platform/controls/Application.h"
 #include "platform/graphics/Windows1252.h"
+#include "platform/printing/CupsJob.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/HoldingProxy.h"

@@ -206,6 +206,9 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
         const char* media; // the paper vobrin-batch's job names
         QSizeF points;
         bool system = false; // kept in the system's lpoptions, not the user's
+        // The whole media the job carries where it is not lp's: a kept paper the queue lacks is
+        // passed over for the queue's default (lp sends it and the printer cancels the job).
+        const char* ownMedia = nullptr;
     } cases[] = {
         {"dymo",
          "PageSize=w102h252 DymoPrintDensity=Dark DymoPrintQuality=Graphics",
@@ -214,6 +217,7 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
         {"ql", "media=62x100mm MediaType=Labels PrintQuality=Fast", "62x100mm", {176, 283}},
         {"ql", "media=62x100mm,Labels", "62x100mm", {176, 283}}, // a paper and a media type
         {"ql", "PageRegion=29x90mm AutoCut=False", "29x90mm", {82, 255}},
+        {"ql", "media=A4", "62mm", {176, 284}, false, "62mm"}, // no A4 on a roll: no tray either
         {"laser", "PageSize=A5 Duplex=DuplexNoTumble Economode=On", "A5", {420, 595}},
         {"ptouch", "PageSize=tz-12 MirrorPrint=True", "tz-12", {34, 284}},
         {"ptouch", "PageSize=tz-9 AutoCut=False", "tz-9", {26, 284}, true},
@@ -277,7 +281,9 @@ TEST_F(RealDriverPapers, KeptPaperAndOptionsReachTheJobAsLpSendsThem) {
             }
         }
         // A kept media goes as lp sends it, with its tray or type.
-        if (QByteArray(c.kept).contains("media=")) {
+        if (c.ownMedia) {
+            EXPECT_EQ(ourAttributes.value(QStringLiteral("media")), QLatin1String(c.ownMedia)) << c.kept;
+        } else if (QByteArray(c.kept).contains("media=")) {
             EXPECT_EQ(ourAttributes.value(QStringLiteral("media")),
                       lpAttributes.value(QStringLiteral("media")))
                 << c.kept;

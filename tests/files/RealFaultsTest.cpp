@@ -5,6 +5,7 @@
 #include "app/BatchPrint.h"
 #include "label/LabelFiles.h"
 #include "platform/controls/Memo.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Windows1252.h"

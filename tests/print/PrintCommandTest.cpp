@@ -1,6 +1,7 @@
 #include "print/PrintCommand.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/printing/CupsJob.h"
 #include "platform/printing/CupsQueue.h"
 #include "platform/printing/QtPrinter.h"
 #include "support/Failures.h"

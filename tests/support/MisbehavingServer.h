@@ -4,74 +4,34 @@
 // one sends a reply whose IPP body never ends, as fast as the connection takes it. Each
 // connection gets its own thread; all end with the server.
 
+#include "support/LoopbackListener.h"
+
 #include <QString>
-#include <arpa/inet.h>
 #include <atomic>
-#include <chrono>
-#include <cstdint>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 class MisbehavingServer {
 public:
     enum class Kind { Silent, Trickling, Endless };
 
-    explicit MisbehavingServer(Kind kind) : kind_(kind) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        if (::pipe2(stop_, O_CLOEXEC) != 0) return;
-        accepting_ = std::thread([this] { Accept(); });
-    }
-    ~MisbehavingServer() {
-        if (accepting_.joinable()) {
-            [[maybe_unused]] const auto written = ::write(stop_[1], "x", 1);
-            accepting_.join();
-        }
-        for (std::thread& connection : connections_)
-            connection.join();
-        for (int fd : {listener_, stop_[0], stop_[1]})
-            if (fd >= 0) ::close(fd);
-    }
-    MisbehavingServer(const MisbehavingServer&) = delete;
-    MisbehavingServer& operator=(const MisbehavingServer&) = delete;
+    explicit MisbehavingServer(Kind kind) : kind_(kind) {}
 
     // As CUPS_SERVER names it.
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    bool Listening() const { return port_ != 0 && accepting_.joinable(); }
-    int Connections() const { return connected_; }
+    QString Address() const { return listener_.Address(); }
+    bool Listening() const { return listener_.Listening(); }
+    int Connections() const { return listener_.Connections(); }
     // The bytes of reply it has sent, on all connections.
     long long Sent() const { return sent_; }
 
 private:
-    void Accept() {
-        for (;;) {
-            pollfd fds[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0 || fds[1].revents) return;
-            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
-            ++connected_;
-            connections_.emplace_back([this, client] { Serve(client); });
-        }
-    }
-
     // Sends what the socket takes of `bytes` from `offset` on, and moves `offset` past it (to 0
     // at the end); false when the server is ending or the client has gone.
     bool Send(int client, const std::string& bytes, std::size_t& offset) {
-        pollfd fds[] = {{client, POLLOUT, 0}, {stop_[0], POLLIN, 0}};
+        pollfd fds[] = {{client, POLLOUT, 0}, {listener_.Stopping(), POLLIN, 0}};
         if (::poll(fds, 2, 1000) < 0 || fds[1].revents) return false;
         if (!(fds[0].revents & POLLOUT)) return true; // not yet: the client reads slowly
         const ssize_t sent = ::send(client, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
@@ -89,14 +49,14 @@ private:
             }
         });
         if (kind_ == Kind::Silent) {
-            pollfd stop{stop_[0], POLLIN, 0};
+            pollfd stop{listener_.Stopping(), POLLIN, 0};
             ::poll(&stop, 1, -1);
         } else if (kind_ == Kind::Trickling) {
             // A reply header that never ends, one byte at a time.
             const std::string header = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nX-Pad: ";
             for (std::size_t i = 0;; ++i) {
                 const std::string byte(1, i < header.size() ? header[i] : 'a');
-                pollfd stop{stop_[0], POLLIN, 0};
+                pollfd stop{listener_.Stopping(), POLLIN, 0};
                 std::size_t offset = 0;
                 if (::poll(&stop, 1, 100) != 0 || !Send(client, byte, offset)) break;
             }
@@ -125,11 +85,6 @@ private:
     }
 
     Kind kind_;
-    int listener_ = -1;
-    int port_ = 0;
-    int stop_[2] = {-1, -1};
-    std::atomic<int> connected_{0};
     std::atomic<long long> sent_{0};
-    std::thread accepting_;
-    std::vector<std::thread> connections_; // touched by the accepting thread only, until it is joined
+    LoopbackListener listener_{[this](int client) { Serve(client); }}; // last: it ends first
 };

@@ -1,12 +1,4 @@
-#include "Files.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "FileNames.h"
 
 namespace platform {
 
@@ -63,55 +55,6 @@ QByteArray EncodeFileName(const QString& name) {
         if (pair) ++at;
     }
     return bytes;
-}
-
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-FileHandle OpenRegularFile(const QString& fileName) {
-    const QByteArray path = EncodeFileName(fileName);
-    if (path.isEmpty()) return FileHandle();
-    FileHandle file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
-    if (!file || ::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return FileHandle();
-    ::fcntl(file.Fd(), F_SETFL, ::fcntl(file.Fd(), F_GETFL) & ~O_NONBLOCK);
-    return file;
-}
-
-bool LockForReading(const FileHandle& file) {
-    return file && ::flock(file.Fd(), LOCK_SH | LOCK_NB) == 0;
-}
-
-bool HeldByAnother(const QString& fileName) {
-    const FileHandle file = OpenRegularFile(fileName);
-    return file && ::flock(file.Fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-}
-
-int WriteRefusal(const QByteArray& path, int access) {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0) return errno;
-    if (!(info.st_mode & S_IWUSR)) return EACCES;
-    return ::access(path.constData(), access) == 0 ? 0 : errno;
-}
-
-bool MakeFolder(const QString& path) {
-    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
-    QString existing = folder;
-    while (!QFileInfo(existing).exists())
-        existing = QFileInfo(existing).absolutePath();
-    if (!QFileInfo(existing).isDir() ||
-        (existing != folder && WriteRefusal(EncodeFileName(existing), W_OK | X_OK) != 0))
-        return false;
-    return QDir().mkpath(folder);
 }
 
 } // namespace platform
