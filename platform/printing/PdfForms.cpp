@@ -50,11 +50,12 @@ void MergeResources(QPDFObjectHandle into, QPDFObjectHandle from) {
     }
 }
 
-// Poppler's 1-bit rendering pays a fixed cost, seemingly its halftone screen built anew, at each
-// painting operator in a saved graphics state while the page's own state has never painted, and Qt saves the
-// state around each drawing: a page that painted nothing outside a saved state took 13 s at 600 dpi instead
-// of 0.2 s. Each page first paints a white point of paper at its corner, under everything, so that every
-// state shares the page's screen; the colour is set back to the initial black.
+// Poppler's 1-bit rendering pays a fixed cost (seemingly its halftone screen built anew) at each
+// painting operator in a saved graphics state while the page's own state has never painted, and
+// Qt saves the state around each drawing: a page that painted nothing outside a saved state took
+// 13 s at 600 dpi instead of 0.2 s. Each page first paints a white point of paper at its corner,
+// under everything, so that the states share one screen; the colour is set back to the initial
+// black.
 const std::string kPaperCorner = "1 g 0 0 1 1 re f 0 g\n";
 
 // Without trailing zeros: the offsets are most of a page of shared copies.
