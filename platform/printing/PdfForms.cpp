@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,14 @@ void MergeResources(QPDFObjectHandle into, QPDFObjectHandle from) {
     }
 }
 
+// Poppler's 1-bit rendering pays a fixed cost (seemingly its halftone screen built anew) at each
+// painting operator in a saved graphics state while the page's own state has never painted, and
+// Qt saves the state around each drawing: a page that painted nothing outside a saved state took
+// 13 s at 600 dpi instead of 0.2 s. Each page first paints a white point of paper at its corner,
+// under everything, so that the states share one screen; the colour is set back to the initial
+// black.
+const std::string kPaperCorner = "1 g 0 0 1 1 re f 0 g\n";
+
 // Without trailing zeros: the offsets are most of a page of shared copies.
 std::string Number(double value) {
     std::string text = QByteArray::number(value, 'f', 6).toStdString();
@@ -85,7 +94,7 @@ QByteArray AssembleForms(const QByteArray& drawn, const std::vector<FormPage>& p
         }
         // The parts' own streams, each between q and Q, and the copies' placements between them.
         QPDFObjectHandle contents = QPDFObjectHandle::newArray();
-        std::string placed;
+        std::string placed = kPaperCorner;
         const auto endPlaced = [&] {
             if (placed.empty()) return;
             contents.appendItem(QPDFObjectHandle::newStream(&pdf, placed));
@@ -116,6 +125,16 @@ QByteArray AssembleForms(const QByteArray& drawn, const std::vector<FormPage>& p
         object.replaceKey("/Resources", resources);
         for (int i = 1; i <= lastPart; ++i)
             document.removePage(page(i));
+    }
+    // The pages drawn as Qt drew them start with the paper's corner too, from one shared stream.
+    std::set<QPDFObjGen> assembled;
+    for (const FormPage& plan : plans)
+        assembled.insert(pages.at(static_cast<std::size_t>(plan.firstPage)).getObjectHandle().getObjGen());
+    QPDFObjectHandle corner;
+    for (QPDFPageObjectHelper page : document.getAllPages()) {
+        if (assembled.count(page.getObjectHandle().getObjGen())) continue;
+        if (corner.isNull()) corner = QPDFObjectHandle::newStream(&pdf, kPaperCorner);
+        page.addPageContents(corner, true);
     }
     QPDFWriter writer(pdf);
     writer.setOutputMemory();

@@ -1,7 +1,8 @@
 // A page whose repeated copy is written once (a form XObject placed at each copy) against the
 // same recorded page drawn out copy by copy: rendered by poppler at the job's 600 dpi, the two
 // are the same pixel for pixel, their words are the same words in the same places, and the
-// shared page is the smaller file.
+// shared page is the smaller file. The shared page paints before it first saves the graphics
+// state (poppler's 1-bit renderer is slow on a page that does not).
 #include "label/StartText.h"
 #include "platform/graphics/Strings.h"
 #include "platform/printing/PdfPrinter.h"
@@ -15,6 +16,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -45,6 +52,34 @@ platform::PageDrawing RecordSheet(const SheetCase& sheet) {
     return std::move(*page);
 }
 
+// The depth of saved graphics states at the first painting operator of each page of the PDF at
+// `path` (-1 for a page that paints nothing). Qt writes strings in hex, without blanks.
+std::vector<int> DepthAtFirstPaint(const QString& path) {
+    static const std::set<std::string> painting = {"f", "F",  "f*", "B",  "B*", "b",  "b*", "S",
+                                                   "s", "Do", "Tj", "TJ", "'",  "\"", "sh", "EI"};
+    QPDF pdf;
+    pdf.processFile(path.toLocal8Bit().constData());
+    std::vector<int> depths;
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        Pl_Buffer buffer("contents");
+        page.pipeContents(&buffer);
+        const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+        std::istringstream contents(
+            std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+        int depth = 0, atPaint = -1;
+        for (std::string token; atPaint < 0 && contents >> token;) {
+            if (token == "q")
+                ++depth;
+            else if (token == "Q")
+                --depth;
+            else if (painting.count(token))
+                atPaint = depth;
+        }
+        depths.push_back(atPaint);
+    }
+    return depths;
+}
+
 class SharedCopiesTest : public TempDirTest, public ::testing::WithParamInterface<SheetCase> {
 protected:
     QString Write(const platform::PageDrawing& page, platform::PdfPages::Copies copies, const QString& name) {
@@ -70,6 +105,7 @@ TEST_P(SharedCopiesTest, PageIsTheSameAsDrawnOut) {
     const QString together = Write(page, platform::PdfPages::Copies::Shared, "shared.pdf");
     const QString apart = Write(page, platform::PdfPages::Copies::Unshared, "apart.pdf");
     ASSERT_EQ(PdfPageCount(together), 1);
+    EXPECT_EQ(DepthAtFirstPaint(together), std::vector<int>{0});
     EXPECT_LT(QFile(together).size(), QFile(apart).size());
 
     QImageReader::setAllocationLimit(0); // a page at 600 dpi is larger than Qt's default limit
