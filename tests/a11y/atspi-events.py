@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from atspi_common import WINDOW, check, finish, pump, stop
+from atspi_common import WINDOW, check, find, finish, pump, stop
 
 heard = []
 
@@ -43,18 +43,6 @@ def keys(*sequence):
         subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
         pump(0.15)
     pump(0.8)
-
-
-def find(node, role, name=None):
-    for child in node:
-        if child is None:
-            continue
-        if child.getRole() == role and (name is None or child.name == name):
-            return child
-        found = find(child, role, name)
-        if found is not None:
-            return found
-    return None
 
 
 def find_window(program, name=None, role=pyatspi.ROLE_FRAME, within=30):

@@ -14,7 +14,7 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
-from atspi_common import WINDOW, check, finish, pump, stop
+from atspi_common import WINDOW, check, find, finish, pump, stop
 
 # Each question is answered within 20 s, or the program is taken as frozen. A frozen program
 # answers nothing more: it is asked no more.
@@ -52,18 +52,6 @@ def answers(text, length):
             for offset in range(-1, length + 2):
                 table[question, boundary, offset] = ask(text, question, offset, boundary)
     return table
-
-
-def find(node, role, name=None):
-    for child in node:
-        if child is None:
-            continue
-        if child.getRole() == role and (name is None or child.name == name):
-            return child
-        found = find(child, role, name)
-        if found is not None:
-            return found
-    return None
 
 
 def find_window(program, name, within=60):

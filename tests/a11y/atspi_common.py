@@ -1,5 +1,5 @@
-"""What both AT-SPI checks share: the window's title, the tally of checks, and letting the
-accessibility bus deliver its events."""
+"""What the AT-SPI checks share: the window's title, the tally of checks, finding a control in
+the tree, and letting the accessibility bus deliver its events."""
 import subprocess
 import sys
 import time
@@ -22,6 +22,19 @@ def pump(seconds):
     while time.monotonic() < end:
         context.iteration(False)
         time.sleep(0.01)
+
+
+def find(node, role, name=None):
+    """The first control under `node` (depth first) of `role`, and of `name` when given."""
+    for child in node:
+        if child is None:
+            continue
+        if child.getRole() == role and (name is None or child.name == name):
+            return child
+        found = find(child, role, name)
+        if found is not None:
+            return found
+    return None
 
 
 def stop(program):
