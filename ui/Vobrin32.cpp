@@ -212,8 +212,9 @@ void TForm1::CreateControls(QWidget* surface) {
     SpinEdit1->setGeometry(432, 144, 49, 26);
     SpinEdit1->setFont(DesignFont(-15, true));
     platform::SetHint(SpinEdit1, QString::fromUtf8("Vælg antal vobrinter"), false);
-    // Named by its label, though the label passes no focus to it.
-    SpinEdit1->SetAccessibleName(platform::CaptionText(label2Caption));
+    // Named by its label alone, though the label passes no focus to it: a reader's where-am-I
+    // says a spin box's label and then its name, without comparing the two, so a name of its
+    // own would be said twice.
     platform::SetLabelledBy(SpinEdit1, Label2);
     AddControl(SpinEdit1);
 

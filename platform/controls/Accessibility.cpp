@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include "Accelerators.h"
+#include "FileNameField.h"
 #include "Hints.h"
 #include "Memo.h"
 #include "RadioGroup.h"
@@ -438,9 +439,19 @@ bool HasFocus(QObject* object) {
     return object && object->isWidgetType() && static_cast<QWidget*>(object)->hasFocus();
 }
 
+// The file dialog selects the name it offers as it shows, before it is active and its name field
+// is told as focused: a reader speaks a selection wherever it is made, and would say the name
+// apart from the dialog ("vobrin", "selected") and again with the focused field.
+bool ToldBeforeItsFocus(const QAccessibleEvent* event) {
+    const bool caretOrSelection =
+        event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged;
+    return caretOrSelection && event->object() != toldFocus && IsFileNameField(event->object());
+}
+
 void Route(QAccessibleEvent* event) {
     TSpinEdit* spin = SpinOfField(event->object());
     if (!spin) {
+        if (ToldBeforeItsFocus(event)) return;
         if (event->type() == QAccessible::Focus && HasFocus(event->object())) {
             focusBefore = std::exchange(toldFocus, event->object());
             // A radio item's description is the group's hint as the focus comes into the group:

@@ -7,6 +7,7 @@
 //    pkt (three screen pixels each), though the font is sized in pixels.
 //  - A control named by a label that passes no focus to it is labelled by that label, and the
 //    label is the label for it.
+//  - A file dialog's name field tells its caret and selection once its focus has been told.
 //  - What a command did, where no control's own text changes with it, is announced as a
 //    notification: a screen reader speaks it once, wherever the focus is.
 // The controls install this themselves when they are made.

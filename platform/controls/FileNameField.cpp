@@ -1,5 +1,7 @@
 #include "FileNameField.h"
 
+#include "Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFileDialog>
@@ -116,16 +118,21 @@ bool InFileDialog(const QObject* object) {
 }
 
 QAccessibleInterface* NameFieldFactory(const QString&, QObject* object) {
-    auto* edit = qobject_cast<QLineEdit*>(object);
-    if (!edit || edit->objectName() != QLatin1String("fileNameEdit") || !InFileDialog(edit)) return nullptr;
-    return new AccessibleNameField(edit);
+    if (!IsFileNameField(object)) return nullptr;
+    return new AccessibleNameField(static_cast<QLineEdit*>(object));
 }
 
 } // namespace
 
+bool IsFileNameField(const QObject* object) {
+    auto* edit = qobject_cast<const QLineEdit*>(object);
+    return edit && edit->objectName() == QLatin1String("fileNameEdit") && InFileDialog(edit);
+}
+
 void ReadFileNameFieldsWhole() {
     static const bool installed = (QAccessible::installFactory(&NameFieldFactory), true);
     (void)installed;
+    InstallAccessibleControls(); // the field's caret and selection wait for its focus
 }
 
 } // namespace platform

@@ -71,11 +71,6 @@ void TSpinEdit::SetValue(int value) {
     edit_->setText(QString::number(std::clamp(value, min_, max_)));
 }
 
-void TSpinEdit::SetAccessibleName(const QString& name) {
-    setAccessibleName(name);
-    edit_->setAccessibleName(name);
-}
-
 void TSpinEdit::Step(int delta) {
     SetValue(Value() + delta);
 }

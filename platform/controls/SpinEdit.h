@@ -23,8 +23,6 @@ public:
     QLineEdit* Edit() const { return edit_; }
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
-    // The name a screen reader gives the field, its text part included.
-    void SetAccessibleName(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

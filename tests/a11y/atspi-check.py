@@ -11,7 +11,7 @@ import time
 
 import pyatspi
 
-from atspi_common import WINDOW, check, finish, pump, stop
+from atspi_common import WINDOW, called, check, finish, pump, stop
 
 
 
@@ -61,14 +61,15 @@ try:
         if "Value" in pyatspi.listInterfaces(node):
             v = node.queryValue()
             value = f" value {v.currentValue:g} in {v.minimumValue:g}..{v.maximumValue:g}"
-        print(f"  {'  ' * depth}{node.getRoleName()} {node.name!r}{value}")
+        print(f"  {'  ' * depth}{node.getRoleName()} {node.name!r}{value}"
+              + (f" labelled {called(node)!r}" if not node.name and called(node) else ""))
 
     controls = [n for _, n in nodes if n.getRole() in (
         pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
         pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)]
-    nameless = [n.getRoleName() for n in controls if not n.name.strip()]
-    check(not nameless, f"every control has a name (nameless: {nameless})")
-    names = {(n.getRoleName(), n.name) for n in controls}
+    nameless = [n.getRoleName() for n in controls if not called(n).strip()]
+    check(not nameless, f"every control has a name, its own or its label's (nameless: {nameless})")
+    names = {(n.getRoleName(), called(n)) for n in controls}
     expected = {("push button", b) for b in (
         "Afslut", "Italic", "Udskriv vobrin", "Bold", "Normal.", "Gem vobrin", "Hent vobrin",
         "Gem standard", "Hent standard")}
@@ -83,6 +84,9 @@ try:
     spins = [n for n in controls if n.getRole() == pyatspi.ROLE_SPIN_BUTTON]
     check(len(spins) == 1, "one spin button")
     spin = spins[0]
+    # Named by its label alone: a reader says a spin box's label and then its own name.
+    check((spin.name, called(spin)) == ("", "Antal vobrinter"),
+          f"the spin button is named by its label alone ({spin.name!r}, {called(spin)!r})")
     check(spin.childCount == 0, f"the spin button's field and arrows are its parts ({spin.childCount} children)")
     value = spin.queryValue()
     check((value.currentValue, value.minimumValue, value.maximumValue) == (5, 1, 250),
@@ -96,7 +100,7 @@ try:
 
     # A change of the count is announced; the focus, given to the spin box, is the spin box's.
     heard = []
-    listener = lambda event: heard.append((event.type, event.source.getRoleName(), event.source.name, event.detail1))
+    listener = lambda event: heard.append((event.type, event.source.getRoleName(), called(event.source), event.detail1))
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-value",
                                            "object:state-changed:focused")
     pump(1.0)

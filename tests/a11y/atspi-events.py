@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from atspi_common import WINDOW, check, find, finish, pump, stop
+from atspi_common import WINDOW, called, check, find, finish, pump, stop
 
 heard = []
 
@@ -26,7 +26,7 @@ KINDS = ("object:state-changed:focused", "object:text-changed", "object:text-car
 
 def describe(node):
     try:
-        return node.getRoleName(), node.name
+        return node.getRoleName(), called(node)
     except Exception:  # the object went away with its window
         return "gone", ""
 
@@ -101,11 +101,11 @@ try:
                   if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
                   for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
         check([(t.getRoleName(), t.name) for t in labels] == [("label", label)],
-              f"{control.name!r} is labelled by its label: {[(t.getRoleName(), t.name) for t in labels]}")
+              f"{label!r}: its control is labelled by its label: {[(t.getRoleName(), t.name) for t in labels]}")
         named = [target for relation in (labels[0].getRelationSet() if labels else [])
                  if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
                  for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-        check([t.name for t in named] == [control.name], f"the label {label!r} is the label for its control")
+        check(named == [control], f"the label {label!r} is the label for its control")
     # Each underlined letter is told as its control's key, the push buttons' too; a button
     # without its own hint tells none: the window's hint is the window's.
     bindings = {n: find(window, role, n).queryAction().getKeyBinding(0) for role, n in (

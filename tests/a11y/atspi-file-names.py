@@ -59,8 +59,24 @@ try:
     subprocess.run(["xdotool", "search", "--sync", "--name", "^Vobrinprogram", "windowactivate", "--sync"],
                    check=True, stdout=subprocess.DEVNULL)
     pump(1.0)
+    # What the name field tells as its dialog shows: its caret and selection only once its focus
+    # is told (a reader speaks a selection wherever it is made, and would say the name twice).
+    told = []
+
+    def listen(event):
+        if event.source is None or event.source.getRole() != pyatspi.ROLE_TEXT or event.source.name != "Filnavn:":
+            return
+        if event.type.startswith("object:state-changed:focused"):
+            if event.detail1:
+                told.append("focused")
+        else:
+            told.append(event.type.split(":")[1])
+
+    pyatspi.Registry.registerEventListener(listen, "object:state-changed:focused", "object:text-caret-moved",
+                                           "object:text-selection-changed")
     # "Hent vobrin" and "Gem vobrin" from the file menu: Alt+F, then H or G.
     for title, key in (("Åbn", "h"), ("Gem som", "g")):
+        told.clear()
         keys("alt+f", key)
         dialog = find(app, lambda n: n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and n.name == title)
         check(dialog is not None, f"{title}: the dialog shows")
@@ -81,6 +97,9 @@ try:
         check(covered == name, f"{title}: the runs cover the whole name ({covered!r})")
         selected = [text.getText(*text.getSelection(i)) for i in range(text.getNSelections())]
         check(selected == [name], f"{title}: the whole name is selected ({selected})")
+        pump(0.5)
+        before = told[:told.index("focused")] if "focused" in told else told
+        check("focused" in told and not before, f"{title}: the field tells its caret and selection after its focus ({told})")
         keys("Escape")
         pump(0.5)
 finally:

@@ -73,6 +73,11 @@ def report(what, lines):
         print(f"    {line!r}")
 
 
+def said_once(words, lines):
+    """Whether `words` are said once in all of `lines`, counted in each line."""
+    return sum(line.count(words) for line in lines) == 1
+
+
 def step(what, keys, expect, forbid=()):
     """Types `keys`; each pattern in `expect` must match exactly one spoken line, none in
     `forbid` any, and something must be said."""
@@ -162,8 +167,19 @@ try:
     step("Arrow back onto 4 pkt", ["Up"], [r"^4 pkt\.$", r"^notification Skrift Arial, 4 pkt, normal\.$"],
          forbid=[size_hint])
     step("Times from the menu", ["alt+i", "t"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
-    step("Tab onto the count", ["Tab"], [r"^Antal vobrinter 5 spin button\.$", r"^Vælg antal vobrinter\.$"],
-         forbid=[r"^5$", r"^selected$", r"^text$", window_hint])
+    # The save dialog offers its name selected: the name is said once, with the focused field.
+    step("Open the save dialog", ["alt+f", "g"], [r"^Gem som dialog", r"^Filnavn: text\.$", r"^vobrin selected\.$"],
+         forbid=[r"^vobrin$", r"^selected$"])
+    step("Close the save dialog", ["Escape"], [r"^4 pkt\.$"])
+    # The count is named by its label, once, at the focus and in where-am-I alike; its hint
+    # is said once.
+    count_hint = r"Vælg antal vobrinter"
+    lines = step("Tab onto the count", ["Tab"], [r"^Antal vobrinter Vælg antal vobrinter 5 spin button\.$", count_hint],
+                 forbid=[r"^5$", r"^selected$", r"^text$", window_hint])
+    check(said_once("Antal vobrinter", lines), "Tab onto the count: its name said once")
+    lines = step("Where am I on the count", ["KP_Enter"], [r"^Antal vobrinter spin button Vælg antal vobrinter 5\.$",
+                                                           count_hint])
+    check(said_once("Antal vobrinter", lines), "Where am I on the count: its name said once")
     step("Type 1 over the selected 5", ["1"], [r"^1$"], forbid=[r"[Ss]election", r"^5"])
     step("Type 2", ["2"], [r"^12$"], forbid=[r"[Ss]election"])
     step("Step up", ["Up"], [r"^13$"])
@@ -188,7 +204,7 @@ try:
     # Print from the preview to the PDF file the print dialog offers.
     step("Back onto print", ["shift+Tab"], [r"^Udskriv push button\.$"])
     step("Print", ["Return"], [r"^Udskriv dialog\.$"])
-    step("Print to the file", ["Return"], [r"^" + re.escape(WINDOW) + r" frame\.$", r"^Antal vobrinter \d+ spin button\.$"],
+    step("Print to the file", ["Return"], [r"^" + re.escape(WINDOW) + r" frame\.$", r"^Antal vobrinter Vælg antal vobrinter \d+ spin button\.$"],
          forbid=[r"not valid", r"[Ff]ejl"])
     printed = [name for name in os.listdir(home) if name.endswith(".pdf")]
     check(len(printed) == 1, f"the label sheet was printed to a PDF file: {printed}")

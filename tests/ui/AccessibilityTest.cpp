@@ -14,6 +14,15 @@ namespace {
 class AccessibilityTest : public FormTest {
 protected:
     static QAccessibleInterface* Of(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+    // What a screen reader calls a control: its name, else its label's (a control with a label of
+    // its own is named by it).
+    static QString Called(QAccessibleInterface* node) {
+        QString called = node->text(QAccessible::Name);
+        if (called.isEmpty())
+            for (const auto& [label, relation] : node->relations(QAccessible::Label))
+                called += label->text(QAccessible::Name);
+        return called;
+    }
 };
 
 TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
@@ -40,8 +49,9 @@ TEST_F(AccessibilityTest, EveryControlSaysWhatItIs) {
         {"Button8", form->Button8, QAccessible::Button, "Gem vobrin", "Gem aktuelle vobrin", false},
         {"Memo1", form->Memo1, QAccessible::EditableText, "Skriv din vobrin her", "Skriv din vobrin her",
          false},
-        {"SpinEdit1", form->SpinEdit1, QAccessible::SpinBox, "Antal vobrinter",
-         QString::fromUtf8("Vælg antal vobrinter"), true},
+        // Named by its label, Label2, alone (TheCountAndTheEditorAreLabelledByTheirLabels).
+        {"SpinEdit1", form->SpinEdit1, QAccessible::SpinBox, "", QString::fromUtf8("Vælg antal vobrinter"),
+         true},
         {"CheckBox1", form->CheckBox1, QAccessible::CheckBox, "Med ramme",
          "Afkrydset giver ramme om vobrinten", false},
         {"RadioGroup2", form->RadioGroup2, QAccessible::Grouping, QString::fromUtf8("Størrelse"),
@@ -131,8 +141,9 @@ TEST_F(AccessibilityTest, AFontChangeIsAnnouncedOnceAsTheLabelsFont) {
     announcement->removeEventFilter(&shows);
 }
 
-// Nothing that a user can press, tick, choose or type into is left without a name, anywhere in
-// the window: the spin box's field and arrows are parts of the spin box, not nameless controls.
+// Nothing that a user can press, tick, choose or type into is left without a name (its own or its
+// label's), anywhere in the window: the spin box's field and arrows are parts of the spin box,
+// not nameless controls.
 TEST_F(AccessibilityTest, NoControlInTheWindowIsNameless) {
     ShowActive();
     QStringList nameless;
@@ -148,7 +159,7 @@ TEST_F(AccessibilityTest, NoControlInTheWindowIsNameless) {
         case QAccessible::EditableText:
         case QAccessible::ComboBox:
         case QAccessible::Slider:
-            if (node->text(QAccessible::Name).trimmed().isEmpty())
+            if (Called(node).trimmed().isEmpty())
                 nameless << path;
             else
                 ++named;
