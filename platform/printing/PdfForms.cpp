@@ -97,7 +97,7 @@ std::size_t ValueEnd(std::string_view text, std::size_t pos) {
         pos += dict ? 2 : 1;
         for (;;) {
             pos = SkipSpace(text, pos);
-            if (pos >= text.size()) throw Incomplete{};
+            if (pos + close.size() > text.size()) throw Incomplete{};
             if (text.substr(pos, close.size()) == close) return pos + close.size();
             pos = ValueEnd(text, pos);
         }
