@@ -288,11 +288,17 @@ bool FormAssembler::ParseObject(std::size_t& pos) {
             }
         }
         if (end == std::string_view::npos) throw std::runtime_error("unexpected PDF syntax");
-        dict.erase(
-            std::remove_if(dict.begin(), dict.end(), [](const auto& e) { return e.first == "/Length"; }),
-            dict.end());
-        parsed.body = Dict(dict);
+        std::erase_if(dict, [](const auto& e) { return e.first == "/Length"; });
         parsed.data = QByteArray(text.data() + streamAt, static_cast<qsizetype>(size));
+        // Qt leaves a font's small streams (its Unicode map, its glyph set) uncompressed.
+        if (!Find(dict, "/Filter")) {
+            QByteArray compressed = Compressed(*parsed.data);
+            if (compressed.size() < parsed.data->size()) {
+                dict.emplace_back("/Filter", "/FlateDecode");
+                parsed.data = std::move(compressed);
+            }
+        }
+        parsed.body = Dict(dict);
     }
     if (end == std::string_view::npos) throw std::runtime_error("unexpected PDF syntax");
     pos = end;
@@ -493,15 +499,21 @@ QByteArray FormAssembler::Finish() {
     const int xref = NewNumber();
     const qint64 start = out_.size();
     entries_[static_cast<std::size_t>(xref)] = {1, start, 0};
+    // Rows of 7 bytes (type, offset or object stream, generation or index), each row told by
+    // its difference from the row above (PNG's "up"): most of the bytes become 0.
     QByteArray table;
+    QByteArray above(7, '\0');
     for (const Entry& entry : entries_) {
-        table.append(static_cast<char>(entry.type));
-        const qint64 field = entry.type == 0 && &entry == &entries_.front() ? 0 : entry.field;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            table.append(static_cast<char>((field >> shift) & 0xff));
-        const int index = entry.type == 0 && &entry == &entries_.front() ? 65535 : entry.index;
-        table.append(static_cast<char>((index >> 8) & 0xff));
-        table.append(static_cast<char>(index & 0xff));
+        const qint64 field = entry.field;
+        const int index = &entry == &entries_.front() ? 65535 : entry.index;
+        const char row[7] = {static_cast<char>(entry.type),  static_cast<char>(field >> 24),
+                             static_cast<char>(field >> 16), static_cast<char>(field >> 8),
+                             static_cast<char>(field),       static_cast<char>(index >> 8),
+                             static_cast<char>(index)};
+        table.append('\x02');
+        for (int i = 0; i < 7; ++i)
+            table.append(static_cast<char>(row[i] - above[i]));
+        above = QByteArray(row, 7);
     }
     const QByteArray id = QCryptographicHash::hash(out_, QCryptographicHash::Md5).toHex();
     Entries dict{{"/Type", "/XRef"}, {"/Size", std::to_string(entries_.size())}, {"/W", "[ 1 4 2 ]"}};
@@ -509,6 +521,7 @@ QByteArray FormAssembler::Finish() {
         if (const std::string* value = Find(trailer, key)) dict.emplace_back(key, Renumber(*value));
     dict.emplace_back("/ID", "[<" + id.toStdString() + "><" + id.toStdString() + ">]");
     dict.emplace_back("/Filter", "/FlateDecode");
+    dict.emplace_back("/DecodeParms", "<< /Columns 7 /Predictor 12 >>");
     PutStream(xref, Dict(dict), Compressed(table));
     out_ += "startxref\n" + QByteArray::number(start) + "\n%%EOF\n";
     return std::move(out_);
@@ -535,7 +548,13 @@ std::string FormAssembler::Renumber(std::string_view text) {
     const std::string_view all(padded);
     while (pos < text.size()) {
         const char c = text[pos];
-        if (IsWhite(c) || c == '[' || c == ']' || c == '{' || c == '}' || c == '>' ||
+        if (IsWhite(c)) { // a run of white space is one blank: Qt writes a line per entry
+            while (pos < text.size() && IsWhite(text[pos]))
+                ++pos;
+            result += ' ';
+            continue;
+        }
+        if (c == '[' || c == ']' || c == '{' || c == '}' || c == '>' ||
             (c == '<' && all.substr(pos, 2) == "<<")) {
             const std::size_t step =
                 (c == '<' || c == '>') && all.substr(pos, 2) == std::string(2, c) ? 2 : 1;
