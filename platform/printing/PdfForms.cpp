@@ -499,29 +499,42 @@ QByteArray FormAssembler::Finish() {
     const int xref = NewNumber();
     const qint64 start = out_.size();
     entries_[static_cast<std::size_t>(xref)] = {1, start, 0};
-    // Rows of 7 bytes (type, offset or object stream, generation or index), each row told by
-    // its difference from the row above (PNG's "up"): most of the bytes become 0.
-    QByteArray table;
-    QByteArray above(7, '\0');
+    // A row per object (its type, offset or object stream, and index in it), each field as
+    // wide as its largest value needs; each row told by its difference from the row above
+    // (PNG's "up"), so most of the bytes become 0.
+    const auto bytesFor = [](qint64 value) {
+        int bytes = 1;
+        while (value >> (8 * bytes))
+            ++bytes;
+        return bytes;
+    };
+    int fieldBytes = 1, indexBytes = 1;
     for (const Entry& entry : entries_) {
-        const qint64 field = entry.field;
-        const int index = &entry == &entries_.front() ? 65535 : entry.index;
-        const char row[7] = {static_cast<char>(entry.type),  static_cast<char>(field >> 24),
-                             static_cast<char>(field >> 16), static_cast<char>(field >> 8),
-                             static_cast<char>(field),       static_cast<char>(index >> 8),
-                             static_cast<char>(index)};
+        fieldBytes = std::max(fieldBytes, bytesFor(entry.field));
+        indexBytes = std::max(indexBytes, bytesFor(entry.index));
+    }
+    const int columns = 1 + fieldBytes + indexBytes;
+    QByteArray table, row(columns, '\0'), above(columns, '\0');
+    for (const Entry& entry : entries_) {
+        row[0] = static_cast<char>(entry.type);
+        for (int i = 0; i < fieldBytes; ++i)
+            row[1 + i] = static_cast<char>(entry.field >> (8 * (fieldBytes - 1 - i)));
+        for (int i = 0; i < indexBytes; ++i)
+            row[1 + fieldBytes + i] = static_cast<char>(entry.index >> (8 * (indexBytes - 1 - i)));
         table.append('\x02');
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < columns; ++i)
             table.append(static_cast<char>(row[i] - above[i]));
-        above = QByteArray(row, 7);
+        above = row;
     }
     const QByteArray id = QCryptographicHash::hash(out_, QCryptographicHash::Md5).toHex();
-    Entries dict{{"/Type", "/XRef"}, {"/Size", std::to_string(entries_.size())}, {"/W", "[ 1 4 2 ]"}};
+    Entries dict{{"/Type", "/XRef"},
+                 {"/Size", std::to_string(entries_.size())},
+                 {"/W", "[ 1 " + std::to_string(fieldBytes) + " " + std::to_string(indexBytes) + " ]"}};
     for (const char* key : {"/Root", "/Info"})
         if (const std::string* value = Find(trailer, key)) dict.emplace_back(key, Renumber(*value));
     dict.emplace_back("/ID", "[<" + id.toStdString() + "><" + id.toStdString() + ">]");
     dict.emplace_back("/Filter", "/FlateDecode");
-    dict.emplace_back("/DecodeParms", "<< /Columns 7 /Predictor 12 >>");
+    dict.emplace_back("/DecodeParms", "<< /Columns " + std::to_string(columns) + " /Predictor 12 >>");
     PutStream(xref, Dict(dict), Compressed(table));
     out_ += "startxref\n" + QByteArray::number(start) + "\n%%EOF\n";
     return std::move(out_);
