@@ -401,7 +401,9 @@ void FormAssembler::WritePage(const FormPage& plan) {
     };
     std::vector<Kind> resources;
     const auto merge = [&](const std::string& from) {
-        for (const auto& [name, value] : DictEntries(from)) {
+        for (const auto& kind : DictEntries(from)) {
+            const std::string& name = kind.first;
+            const std::string& value = kind.second;
             const bool isDict = value.substr(0, 2) == "<<";
             const auto known = std::find_if(resources.begin(), resources.end(),
                                             [&](const Kind& k) { return k.name == name; });
