@@ -1,7 +1,10 @@
 // vobrin-batch with many labels: 100 label files printed in one run (one PDF, a page each)
 // against 100 runs of one label each, as a script would loop; paired rounds, the order swapped
 // every round, files per second from the median times. Then the PDF's size per copy: 250 framed
-// one-line copies against one, (size(250) - size(1)) / 249 bytes.
+// one-line copies against one, (size(250) - size(1)) / 249 bytes. Then the peak memory of one run
+// of 2,000 label files of three lines, and of 2,000 of nine, each against a run of one label of
+// its kind (the anchor), paired rounds again: the medians, their growth per label, the time and
+// the PDF's size.
 // Usage: many_labels_bench [ROUNDS]   (3 or more; 5 by default)
 #include "ProcessTiming.h"
 
@@ -27,6 +30,8 @@ constexpr int kLabels = 100;
 double Time(const std::vector<std::string>& command) {
     return RunProcess(command, "many_labels_bench").ms;
 }
+
+constexpr int kVolume = 2000;
 
 std::string Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     QFile file(dir.filePath(name));
@@ -96,5 +101,58 @@ int main(int argc, char** argv) {
     const qint64 one = size("1"), many = size("250");
     std::printf("PDF of a framed one-line label: 1 copy %lld B, 250 copies %lld B, %.1f B per further copy\n",
                 static_cast<long long>(one), static_cast<long long>(many), double(many - one) / 249);
+
+    // Memory in volume: the jam labels above and labels of nine lines, 2,000 of each in one run
+    // against one of them alone.
+    const auto nineLines = [](int i) {
+        return QStringLiteral(
+                   "Hjemmelavet syltet\xF8j nr. %1\r\nSolb\xE6r, ribs og hindb\xE6r\r\nHaven, juli "
+                   "2026\r\nKogt med r\xF8rsukker\r\nog lidt citron\r\nOpbevares k\xF8ligt\r\n"
+                   "Holdbar et \xE5r\r\nleg. 4 dage\r\nGod appetit")
+            .arg(i + 1)
+            .toLatin1();
+    };
+    const auto threeLines = [](int i) {
+        return QStringLiteral("Hjemmelavet syltet\xF8j nr. %1\r\nHaven, juli 2026\r\nGod appetit")
+            .arg(i + 1)
+            .toLatin1();
+    };
+    const std::string volumePdf = dir.filePath(QStringLiteral("volume.pdf")).toStdString();
+    for (const auto& [kind, text] :
+         {std::pair{"three-line", +threeLines}, std::pair{"nine-line", +nineLines}}) {
+        std::vector<std::string> files;
+        for (int i = 0; i < kVolume; ++i)
+            files.push_back(Write(dir, QStringLiteral("%1-%2.vbr").arg(QLatin1String(kind)).arg(i), text(i)));
+        std::vector<double> anchorMB, volumeMB, anchorMs, volumeMs;
+        qint64 anchorBytes = 0, volumeBytes = 0;
+        const auto run = [&](std::size_t count, std::vector<double>& mb, std::vector<double>& ms,
+                             qint64& bytes) {
+            std::vector<std::string> command = options;
+            command.push_back(volumePdf);
+            command.insert(command.end(), files.begin(), files.begin() + static_cast<std::ptrdiff_t>(count));
+            const ProcessRun measured = RunProcess(command, "many_labels_bench");
+            mb.push_back(measured.peakMB);
+            ms.push_back(measured.ms);
+            bytes = QFileInfo(QString::fromStdString(volumePdf)).size();
+        };
+        for (int round = 0; round < rounds; ++round) {
+            const auto anchor = [&] { run(1, anchorMB, anchorMs, anchorBytes); };
+            const auto volume = [&] { run(files.size(), volumeMB, volumeMs, volumeBytes); };
+            if (round % 2) {
+                volume();
+                anchor();
+            } else {
+                anchor();
+                volume();
+            }
+        }
+        std::printf("%d %s labels, 40 framed copies each, one PDF (medians of %d paired rounds):\n", kVolume,
+                    kind, rounds);
+        std::printf("  1 label:      %6.1f MB peak  %8.1f ms  %9lld B\n", Median(anchorMB), Median(anchorMs),
+                    static_cast<long long>(anchorBytes));
+        std::printf("  %d labels:  %6.1f MB peak  %8.1f ms  %9lld B  (%.1f KB more per label)\n", kVolume,
+                    Median(volumeMB), Median(volumeMs), static_cast<long long>(volumeBytes),
+                    (Median(volumeMB) - Median(anchorMB)) * 1024 / (kVolume - 1));
+    }
     return 0;
 }

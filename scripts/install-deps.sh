@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev   # Qt Widgets and PrintSupport, Qt's Danish texts
     libxcb1-dev                                    # reading the window manager's frame from the X server
     libcups2-dev cups-daemon cups-client           # printing to CUPS queues; the tests' own CUPS server
-    libqpdf-dev                                    # the printed PDF's copies written once, as form XObjects
+    libqpdf-dev                                    # the tests read the printed pages' content streams
     cups-ppdc                                      # the tests' printers from CUPS's sample drivers
     cups-ipp-utils                                 # the tests' driverless printers (ippeveprinter)
     printer-driver-dymo printer-driver-ptouch      # the tests' real label printers' PPDs (DYMO, Brother)

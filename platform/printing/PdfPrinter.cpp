@@ -13,7 +13,7 @@ namespace {
     throw EPrinter(kPrinterNotValid);
 }
 
-std::unique_ptr<QPdfWriter> WriterOn(QBuffer& buffer, const QPageLayout& layout, int resolution) {
+std::unique_ptr<QPdfWriter> WriterOn(QIODevice& buffer, const QPageLayout& layout, int resolution) {
     buffer.open(QIODevice::WriteOnly);
     auto writer = std::make_unique<QPdfWriter>(&buffer);
     writer->setResolution(resolution);
@@ -24,27 +24,44 @@ std::unique_ptr<QPdfWriter> WriterOn(QBuffer& buffer, const QPageLayout& layout,
 } // namespace
 
 PdfPages::PdfPages(const QPageLayout& layout, int resolution, Copies copies)
-    : share_(copies), resolution_(resolution), writer_(WriterOn(buffer_, layout, resolution)) {}
+    : share_(copies), resolution_(resolution), writer_(WriterOn(bytes_, layout, resolution)) {}
 
 PdfPages::~PdfPages() {
     if (painter_.isActive()) painter_.end();
 }
 
+qint64 PdfPages::QtBytes::writeData(const char* data, qint64 size) {
+    assembler_.Take(data, size);
+    return size;
+}
+
+// Qt writes a page out when the next one begins: the pages before it can then be put together.
 void PdfPages::NewPage() {
     if (drawnPages_ == 0) {
         if (!painter_.begin(writer_.get())) PrinterNotValid();
     } else {
         writer_->newPage();
+        assembler_.Drain();
     }
     ++drawnPages_;
 }
 
 void PdfPages::Add(const PageDrawing& page) {
     ++pages_;
+    const double pointsPerPixel = 72.0 / resolution_;
     if (share_ == Copies::Shared) {
         PageDrawing::SharedCopies shared = page.ShareCopies();
         if (!shared.copies.empty()) {
-            plans_.push_back({drawnPages_, static_cast<int>(shared.copies.size()), std::move(shared.parts)});
+            FormPage plan{drawnPages_,
+                          static_cast<int>(shared.copies.size()),
+                          static_cast<int>(shared.copies.size() + shared.drawings.size()),
+                          {}};
+            for (const PageDrawing::Part& part : shared.parts) {
+                // The page's y axis points up, the drawing's down.
+                plan.parts.push_back({part.copy, part.offset.x() * pointsPerPixel,
+                                      -part.offset.y() * pointsPerPixel, static_cast<int>(part.drawing)});
+            }
+            assembler_.Plan(std::move(plan));
             for (const auto* drawings : {&shared.copies, &shared.drawings}) {
                 for (const PageDrawing& drawing : *drawings) {
                     NewPage();
@@ -54,6 +71,7 @@ void PdfPages::Add(const PageDrawing& page) {
             return;
         }
     }
+    assembler_.Plan({drawnPages_, 0, 1, {}});
     NewPage();
     page.Replay(painter_);
 }
@@ -61,23 +79,7 @@ void PdfPages::Add(const PageDrawing& page) {
 QByteArray PdfPages::Finish() {
     if (pages_ == 0) Add(PageDrawing()); // a document has at least one page
     painter_.end();
-    return plans_.empty() ? pdf_ : Assemble(pdf_);
-}
-
-// Qt has drawn each shared copy and each part on a page of its own; libqpdf puts each page with
-// shared copies together from them.
-QByteArray PdfPages::Assemble(const QByteArray& drawn) const {
-    const double pointsPerPixel = 72.0 / resolution_;
-    std::vector<FormPage> pages;
-    for (const Plan& plan : plans_) {
-        FormPage& page = pages.emplace_back(FormPage{plan.firstPage, plan.copies, {}});
-        for (const PageDrawing::Part& part : plan.parts) {
-            // The page's y axis points up, the drawing's down.
-            page.parts.push_back({part.copy, part.offset.x() * pointsPerPixel,
-                                  -part.offset.y() * pointsPerPixel, static_cast<int>(part.drawing)});
-        }
-    }
-    return AssembleForms(drawn, pages);
+    return assembler_.Finish();
 }
 
 PdfPrinter::PdfPrinter(const QPageLayout& layout, int resolution, std::function<void(PageDrawing)> delivered)

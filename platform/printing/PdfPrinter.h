@@ -7,6 +7,7 @@
 #include "platform/graphics/PageCanvas.h"
 #include "platform/graphics/PageJob.h"
 #include "platform/graphics/Printer.h"
+#include "platform/printing/PdfForms.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -25,8 +26,9 @@ inline constexpr int kJobResolution = 600;
 
 // Pages written as one PDF, each on the paper and at the resolution given. A copy repeated on a
 // page is written once, as a form XObject placed at each copy's position (see
-// PageDrawing::ShareCopies); Qt draws every part and libqpdf puts the page together. `Unshared`
-// draws every copy out, as the page was recorded: the same page, larger.
+// PageDrawing::ShareCopies); Qt draws every part and FormAssembler puts the page together as
+// soon as Qt has written it, so the pages written are not kept. `Unshared` draws every copy out,
+// as the page was recorded: the same page, larger.
 class PdfPages {
 public:
     enum class Copies { Shared, Unshared };
@@ -41,24 +43,29 @@ public:
     QByteArray Finish();
 
 private:
-    // How a page is put together from Qt's pages: the shared copies' pages, then the parts'.
-    struct Plan {
-        int firstPage; // Qt's page the page starts at
-        int copies;
-        std::vector<PageDrawing::Part> parts;
+    // Qt's bytes, handed to the assembler as Qt writes them.
+    class QtBytes : public QIODevice {
+    public:
+        explicit QtBytes(FormAssembler& assembler) : assembler_(assembler) {}
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override;
+
+    private:
+        FormAssembler& assembler_;
     };
     void NewPage();
-    QByteArray Assemble(const QByteArray& drawn) const;
 
     Copies share_;
     int resolution_;
-    QByteArray pdf_;
-    QBuffer buffer_{&pdf_};
+    FormAssembler assembler_;
+    QtBytes bytes_{assembler_};
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     int drawnPages_ = 0; // Qt's pages
     int pages_ = 0;
-    std::vector<Plan> plans_; // of the pages with shared copies
 };
 
 class PdfPrinter : public TPrinter {

@@ -1,8 +1,8 @@
 // A page whose repeated copy is written once (a form XObject placed at each copy) against the
 // same recorded page drawn out copy by copy: rendered by poppler at the job's 600 dpi, the two
 // are the same pixel for pixel, their words are the same words in the same places, and the
-// shared page is the smaller file. The shared page paints before it first saves the graphics
-// state (poppler's 1-bit renderer is slow on a page that does not).
+// shared page is the smaller file. Both pages paint before they first save the graphics state
+// (poppler's 1-bit renderer is slow on a page that does not).
 #include "label/StartText.h"
 #include "platform/graphics/Strings.h"
 #include "platform/printing/PdfPrinter.h"
@@ -106,6 +106,7 @@ TEST_P(SharedCopiesTest, PageIsTheSameAsDrawnOut) {
     const QString apart = Write(page, platform::PdfPages::Copies::Unshared, "apart.pdf");
     ASSERT_EQ(PdfPageCount(together), 1);
     EXPECT_EQ(DepthAtFirstPaint(together), std::vector<int>{0});
+    EXPECT_EQ(DepthAtFirstPaint(apart), std::vector<int>{0}); // a page drawn as Qt drew it, too
     EXPECT_LT(QFile(together).size(), QFile(apart).size());
 
     QImageReader::setAllocationLimit(0); // a page at 600 dpi is larger than Qt's default limit
