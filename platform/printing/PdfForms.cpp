@@ -6,10 +6,12 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -58,6 +60,123 @@ void MergeResources(QPDFObjectHandle into, QPDFObjectHandle from) {
 // black.
 const std::string kPaperCorner = "1 g 0 0 1 1 re f 0 g\n";
 
+// A form is read again at each of its copies, and Ghostscript pays for every operator it reads.
+// Qt writes each drawing as if alone: it saves the state around it, often with nothing between
+// the save and the restore, sets its one graphics state dictionary again inside each saved state,
+// and writes reals with trailing zeros. A form is written without the empty saves, without
+// setting a dictionary again while it is in effect (one that sets only what nothing but `gs`
+// sets), and with its reals as short as they go: every value drawn stays the same. (Its pen and
+// colour are set anew in sibling saved states, where they are not known to be set.)
+class TidyForm final : public QPDFObjectHandle::TokenFilter {
+public:
+    explicit TidyForm(std::set<std::string> repeatable) : repeatable_(std::move(repeatable)) {}
+
+    void handleToken(const QPDFTokenizer::Token& token) override {
+        if (raw_) return writeToken(token);
+        switch (token.getType()) {
+        case QPDFTokenizer::tt_space:
+        case QPDFTokenizer::tt_comment:
+        case QPDFTokenizer::tt_eof:
+            return;
+        case QPDFTokenizer::tt_word:
+            return Operator(token);
+        case QPDFTokenizer::tt_real:
+            return Operand(ShortReal(token.getRawValue()), false);
+        case QPDFTokenizer::tt_name:
+            return Operand(token.getRawValue(), true);
+        case QPDFTokenizer::tt_bad:
+        case QPDFTokenizer::tt_inline_image: // from here on as it is
+            WriteSaves();
+            write(operands_);
+            raw_ = true;
+            return writeToken(token);
+        default:
+            return Operand(token.getRawValue(), false);
+        }
+    }
+    void handleEOF() override {
+        WriteSaves();
+        write(operands_);
+    }
+
+private:
+    void Operand(const std::string& text, bool name) {
+        operands_ += text + " ";
+        lastName_ = name ? text : std::string();
+    }
+    void Operator(const QPDFTokenizer::Token& token) {
+        const std::string op = token.getValue();
+        if (op == "BI") { // an inline image, its data unparsed: the rest as it is
+            WriteSaves();
+            write(operands_);
+            raw_ = true;
+            return writeToken(token);
+        }
+        if (operands_.empty() && op == "q") return void(++saves_);
+        if (operands_.empty() && op == "Q" && saves_ > 0) return void(--saves_);
+        WriteSaves();
+        if (op == "q") states_.push_back(states_.back());
+        if (op == "Q") {
+            if (states_.size() > 1)
+                states_.pop_back();
+            else
+                states_.back().clear(); // the caller's state: not known
+        }
+        if (op == "gs") {
+            const bool again =
+                !lastName_.empty() && repeatable_.count(lastName_) && states_.back() == lastName_;
+            states_.back() = lastName_;
+            if (again) {
+                operands_.clear();
+                lastName_.clear();
+                return;
+            }
+        }
+        write(operands_ + op + "\n");
+        operands_.clear();
+        lastName_.clear();
+    }
+    void WriteSaves() {
+        for (; saves_ > 0; --saves_) {
+            write("q\n");
+            states_.push_back(states_.back());
+        }
+    }
+    static std::string ShortReal(std::string text) {
+        if (text.find('.') == std::string::npos || text.find_first_of("123456789") == std::string::npos)
+            return text;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
+    }
+
+    std::set<std::string> repeatable_;
+    std::vector<std::string> states_{""}; // for each saved state, the dictionary `gs` last set
+    std::string operands_;                // the next operator's, written out
+    std::string lastName_;                // the last operand, if it is a name
+    int saves_ = 0;                       // saves held back: dropped if a restore follows at once
+    bool raw_ = false;
+};
+
+// The graphics state dictionaries that set only what nothing but `gs` sets: setting one again
+// while it is in effect changes nothing.
+std::set<std::string> RepeatableStates(QPDFObjectHandle resources) {
+    static const std::set<std::string> kOnlyByGs = {"/Type", "/CA", "/ca", "/AIS", "/SA", "/SM", "/BM"};
+    std::set<std::string> names;
+    if (!resources.isDictionary() || !resources.getKey("/ExtGState").isDictionary()) return names;
+    QPDFObjectHandle states = resources.getKey("/ExtGState");
+    for (const std::string& name : states.getKeys()) {
+        QPDFObjectHandle state = states.getKey(name);
+        if (!state.isDictionary()) continue;
+        bool only = true;
+        for (const std::string& key : state.getKeys())
+            only = only &&
+                   (kOnlyByGs.count(key) || (key == "/SMask" && state.getKey(key).isNameAndEquals("/None")));
+        if (only) names.insert(name);
+    }
+    return names;
+}
+
 // Without trailing zeros: the offsets are most of a page of shared copies.
 std::string Number(double value) {
     std::string text = QByteArray::number(value, 'f', 6).toStdString();
@@ -89,6 +208,7 @@ QByteArray AssembleForms(const QByteArray& drawn, const std::vector<FormPage>& p
             dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
             dict.replaceKey("/BBox", page(c).getMediaBox());
             dict.replaceKey("/Resources", page(c).getAttribute("/Resources", false));
+            form.addTokenFilter(std::make_shared<TidyForm>(RepeatableStates(dict.getKey("/Resources"))));
             names.push_back("/Copy" + std::to_string(c));
             forms.replaceKey(names.back(), form);
         }
