@@ -35,8 +35,7 @@ QByteArray Drawn(const std::string& content) {
 // The content of the form the page's one copy became, placed twice.
 std::string FormOf(const std::string& content) {
     const QByteArray drawn = Drawn(content);
-    const QByteArray assembled =
-        platform::AssembleForms(drawn, {{0, 1, {{0, 0, 0, 0}, {0, 10, 0, 0}}}});
+    const QByteArray assembled = platform::AssembleForms(drawn, {{0, 1, {{0, 0, 0, 0}, {0, 10, 0, 0}}}});
     QPDF pdf;
     pdf.processMemoryFile("assembled", assembled.constData(), static_cast<std::size_t>(assembled.size()));
     QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
