@@ -16,6 +16,7 @@ packages=(
     fonts-liberation2                              # the faces that stand in for Arial and Times Roman
     libgtest-dev libbenchmark-dev
     poppler-utils                                  # pdfinfo, pdftotext, pdftoppm: reading printed pages back
+    ghostscript cups cups-filters                  # bench/renderers.sh: Ghostscript, CUPS's filter chains (cupsfilter)
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
     clang-format                                   # the project's style, checked by the test command
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
