@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
          {std::pair{"&Afslut", QRect(8, 8, 75, 25)}, std::pair{"Italic", QRect(96, 8, 75, 25)},
           std::pair{"Bold", QRect(96, 40, 75, 25)}, std::pair{"&Udskriv vobrin", QRect(8, 40, 75, 25)},
           std::pair{"Normal.", QRect(96, 72, 75, 25)}, std::pair{"Hent vobrin", QRect(96, 128, 75, 25)},
-          std::pair{"Gem standard", QRect(8, 168, 75, 25)}, std::pair{"&Hent standard", QRect(96, 168, 75, 25)},
+          std::pair{"Gem standard", QRect(8, 168, 75, 25)},
+          std::pair{"&Hent standard", QRect(96, 168, 75, 25)},
           std::pair{"Gem vobrin", QRect(8, 128, 75, 25)}}) {
         auto* button = new QPushButton(QString::fromUtf8(caption), surface);
         button->setGeometry(geometry);

@@ -37,9 +37,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kQuietMs = 700;          // no drawing for this long: the window is painted
-constexpr int kBurstGapMs = 2;         // drawing this close together is one burst, read back once
-constexpr int kGiveUpMs = 30000;       // a program whose window is not painted by then fails
+constexpr int kQuietMs = 700;    // no drawing for this long: the window is painted
+constexpr int kBurstGapMs = 2;   // drawing this close together is one burst, read back once
+constexpr int kGiveUpMs = 30000; // a program whose window is not painted by then fails
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
@@ -53,6 +53,7 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 struct Reading {
     double atMs;   // the last drawing the pixels read back include
     uint64_t hash; // of the pixels
+    int width, height;
 };
 
 struct Window_ {
@@ -90,6 +91,8 @@ public:
     }
 
     // Starts `program`, waits for its window's full paint, then ends it.
+    bool verbose = false;
+
     Start Run(const std::string& program, const std::string& shot) {
         // The pointer away from where windows open, so no hint pops up over one.
         const Screen* screen = DefaultScreenOfDisplay(display_);
@@ -102,7 +105,8 @@ public:
         start_ = Clock::now();
         const pid_t child = fork();
         if (child == 0) {
-            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
+            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+                _exit(126);
             char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
             execve(argv[0], argv, environ);
             _exit(127);
@@ -150,6 +154,14 @@ public:
         for (auto it = window->readings.rbegin(); it != window->readings.rend() && it->hash == final; ++it)
             painted = it->atMs;
         if (!shot.empty()) WritePpm(*window->last, shot);
+        if (verbose) {
+            std::printf("  %s: mapped %.1f, exposed %.1f, first drawn %.1f ms; pixels read back:",
+                        program.c_str(), window->mappedMs, window->exposedMs, window->firstDrawnMs);
+            for (const Reading& reading : window->readings)
+                std::printf(" %.1f ms %dx%d %s;", reading.atMs, reading.width, reading.height,
+                            reading.hash == final ? "final" : "other");
+            std::printf("\n");
+        }
 
         const double peakMB = PeakMB(child);
         kill(child, SIGTERM);
@@ -157,7 +169,11 @@ public:
         waitpid(child, &status, 0);
         for (auto& [id, w] : windows_)
             if (w.last) XDestroyImage(w.last);
-        return {window->mappedMs, window->exposedMs, window->firstDrawnMs, painted, peakMB,
+        return {window->mappedMs,
+                window->exposedMs,
+                window->firstDrawnMs,
+                painted,
+                peakMB,
                 static_cast<int>(window->readings.size())};
     }
 
@@ -231,7 +247,8 @@ private:
         uint64_t hash = 1469598103934665603ULL ^ static_cast<uint64_t>(attributes.width) << 32 ^
                         static_cast<uint64_t>(attributes.height);
         for (int y = 0; y < image->height; ++y) {
-            const unsigned char* row = reinterpret_cast<unsigned char*>(image->data) + y * image->bytes_per_line;
+            const unsigned char* row =
+                reinterpret_cast<unsigned char*>(image->data) + y * image->bytes_per_line;
             for (int x = 0; x < image->width * image->bits_per_pixel / 8; ++x)
                 hash = (hash ^ row[x]) * 1099511628211ULL;
         }
@@ -239,7 +256,7 @@ private:
         w.last = image;
         w.unread = false;
         if (!final || w.readings.empty() || w.readings.back().hash != hash)
-            w.readings.push_back({w.lastDrawnMs, hash});
+            w.readings.push_back({w.lastDrawnMs, hash, attributes.width, attributes.height});
     }
 
     static void WritePpm(XImage& image, const std::string& path) {
@@ -248,8 +265,8 @@ private:
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const unsigned long pixel = XGetPixel(&image, x, y);
-                const char rgb[] = {static_cast<char>(pixel >> 16 & 0xff), static_cast<char>(pixel >> 8 & 0xff),
-                                    static_cast<char>(pixel & 0xff)};
+                const char rgb[] = {static_cast<char>(pixel >> 16 & 0xff),
+                                    static_cast<char>(pixel >> 8 & 0xff), static_cast<char>(pixel & 0xff)};
                 out.write(rgb, 3);
             }
     }
@@ -275,9 +292,12 @@ private:
 int main(int argc, char** argv) {
     int rounds = 15;
     std::string shots;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = argv[++i];
+        else if (std::strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
         else
             rounds = std::atoi(argv[i]);
     }
@@ -287,6 +307,7 @@ int main(int argc, char** argv) {
     const char* names[2] = {"vobrin", "bare"};
 
     Watcher watcher;
+    watcher.verbose = verbose;
     std::vector<double> painted[2], mapped[2], peak[2], ratios, peakRatios;
     for (int round = 0; round < rounds; ++round) {
         Start starts[2];
@@ -305,7 +326,8 @@ int main(int argc, char** argv) {
         std::printf("round %2d: vobrin mapped %6.1f painted %6.1f ms (%d readings) %5.1f MB | bare mapped "
                     "%6.1f painted %6.1f ms (%d readings) %5.1f MB | ratio %.2f\n",
                     round + 1, starts[0].mappedMs, starts[0].paintedMs, starts[0].bursts, starts[0].peakMB,
-                    starts[1].mappedMs, starts[1].paintedMs, starts[1].bursts, starts[1].peakMB, ratios.back());
+                    starts[1].mappedMs, starts[1].paintedMs, starts[1].bursts, starts[1].peakMB,
+                    ratios.back());
     }
     std::printf("\nmedians of %d rounds   mapped     painted    peak memory\n", rounds);
     for (int which = 0; which < 2; ++which)
