@@ -2,6 +2,7 @@
 // bare Qt window with the same controls (bare_window), and each process's peak memory.
 //
 //   scripts/under-openbox.sh build/release/bench/first_paint_bench [ROUNDS] [--shots PREFIX]
+//       [--verbose] [--program PATH] [--bare PATH]
 //
 // Everything is seen from outside, through the X server, so both programs are timed by the same
 // event and neither carries a probe: the bench watches the root window for the programs' windows,
@@ -11,7 +12,9 @@
 // were the final ones and stayed so. Its peak memory is its VmHWM then. Then it is ended, and the
 // next program starts. Each round starts both, in an order that swaps every round; the figures
 // are medians, with the median of the rounds' ratios. --shots writes the final pixels of the first
-// round's windows as PREFIX-vobrin.ppm and PREFIX-bare.ppm (pixel checks of a change).
+// round's windows as PREFIX-vobrin.ppm and PREFIX-bare.ppm (pixel checks of a change); --verbose
+// says when each window was mapped, exposed and drawn and what each reading found; --program and
+// --bare start other builds of the two (an older build of the program, say) in their places.
 #include "ProcessTiming.h"
 
 #include <X11/Xatom.h>
@@ -293,17 +296,23 @@ int main(int argc, char** argv) {
     int rounds = 15;
     std::string shots;
     bool verbose = false;
+    std::string program, bare;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
             shots = argv[++i];
         else if (std::strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+            program = argv[++i];
+        else if (std::strcmp(argv[i], "--bare") == 0 && i + 1 < argc)
+            bare = argv[++i];
         else
             rounds = std::atoi(argv[i]);
     }
     const std::string self = argv[0];
     const std::string here = self.substr(0, self.rfind('/') + 1);
-    const std::string programs[2] = {here + "../app/vobrin", here + "bare_window"};
+    const std::string programs[2] = {program.empty() ? here + "../app/vobrin" : program,
+                                     bare.empty() ? here + "bare_window" : bare};
     const char* names[2] = {"vobrin", "bare"};
 
     Watcher watcher;
