@@ -20,6 +20,7 @@ packages=(
     clang libclang-rt-14-dev                       # the load fuzzer (libFuzzer)
     clang-format                                   # the project's style, checked by the test command
     xvfb openbox xdotool x11-utils                 # the window under a real X server and window manager
+    libxdamage-dev                                 # first_paint_bench: seeing a window drawn, from outside
     x11-apps netpbm                                # the README's pictures (scripts/pictures.sh): xwd, PNG
     twm                                            # ... and under one that does not tell its frame
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # the window as a screen reader reads it (AT-SPI)

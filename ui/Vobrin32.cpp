@@ -36,7 +36,7 @@ QFont DesignFont(int height, bool bold = false) {
     font.SetName(QStringLiteral("MS Sans Serif"));
     font.SetHeight(height);
     font.SetStyle(bold ? platform::TFontStyles{platform::fsBold} : platform::TFontStyles{0});
-    return platform::MakeCellFont(font).font;
+    return platform::MakeEmFont(font);
 }
 
 void Paint(QWidget* widget, QPalette::ColorRole role, QColor colour) {

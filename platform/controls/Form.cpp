@@ -41,6 +41,7 @@ QChar KeyCharacter(const QKeyEvent* key) {
 TForm::TForm(QSize outerSize, QWidget* parent) : QMainWindow(parent), outerSize_(outerSize) {
     InstallAccessibleControls(); // before the first control is made, and its accessible with it
     qApp->installEventFilter(this);
+    RequestFrameBeforeShowing(*this); // answered while the controls are made
 }
 
 TForm::~TForm() {

@@ -68,6 +68,23 @@ QMargins WindowFrame(const QWidget& window) {
             logical(extents->bottom())};
 }
 
+void RequestFrameBeforeShowing(QWidget& window) {
+    if (!window.isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    window.winId(); // the X window the manager is asked about
+    xcb_connection_t* connection = XConnection(window);
+    if (!connection) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = xcb_window_t(window.winId());
+    request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS", false);
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+}
+
 FrameChangeWatch::FrameChangeWatch(const QWidget& window, std::function<void()> changed)
     : changed_(std::move(changed)) {
     xcb_connection_t* connection = XConnection(window);

@@ -17,6 +17,14 @@ namespace platform {
 
 QMargins WindowFrame(const QWidget& window);
 
+// Asks the window manager to say, before the window is first shown, the frame it will put around
+// it (_NET_REQUEST_FRAME_EXTENTS, on X; nothing elsewhere). The answer is not waited for: by the
+// time the window is shown, WindowFrame reads it, and the window is placed inside its frame as it
+// is mapped, in its final size, instead of being drawn once unframed and again when the frame
+// comes. A manager that does not answer leaves WindowFrame as it would be without the request.
+// Makes the window's X window.
+void RequestFrameBeforeShowing(QWidget& window);
+
 // Tells whenever a window manager sets or changes the frame of a top-level window: on X, each
 // change of the window's _NET_FRAME_EXTENTS, also from a manager that starts long after the
 // window was shown. Elsewhere it never tells. Watches while it lives.

@@ -78,12 +78,26 @@ void InstallFaceSubstitutions() {
     });
 }
 
-CellFont MakeCellFont(const TFont& font) {
+namespace {
+QFont FaceOf(const TFont& font) {
     QFont qfont(font.Name());
     qfont.setBold(font.Style() & fsBold);
     qfont.setItalic(font.Style() & fsItalic);
     qfont.setKerning(false);
     qfont.setStyleStrategy(QFont::PreferNoShaping); // plain advances: Latin text needs no shaper
+    return qfont;
+}
+} // namespace
+
+QFont MakeEmFont(const TFont& font) {
+    if (font.Height() >= 0) return MakeCellFont(font).font;
+    QFont qfont = FaceOf(font);
+    qfont.setPixelSize(-font.Height());
+    return qfont;
+}
+
+CellFont MakeCellFont(const TFont& font) {
+    QFont qfont = FaceOf(font);
 
     // The face's design ascent and descent, read at a size where pixel rounding does not matter.
     constexpr int kDesignPixels = 2048;

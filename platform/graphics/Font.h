@@ -64,5 +64,9 @@ struct CellFont {
     int ascent = 0;     // baseline below the cell's top
 };
 CellFont MakeCellFont(const TFont& font);
+// MakeCellFont(font).font. A font of an em height (negative) is made without reading the face's
+// design metrics, which only its cell needs: no font is loaded (a window's fonts are loaded
+// when it is first painted).
+QFont MakeEmFont(const TFont& font);
 
 } // namespace platform

@@ -26,16 +26,21 @@ void CupsOutOfReach::Restore() {
 }
 
 PagePrinter::PagePrinter() = default;
+
+OfflineQtPrinter& PagePrinter::Made() const {
+    if (!printer_) printer_ = std::make_unique<OfflineQtPrinter>();
+    return *printer_;
+}
 PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::BeginDoc() {
     job_.CheckNotOpen();
     CheckPrintable();
     // The print dialog resets the resolution, so it is set for each job.
-    printer_.setResolution(kJobResolution);
-    printer_.setDocName(QString());
-    printer_.setFullPage(false);
-    job_.Begin(printer_, printer_.pageLayout(), printer_.resolution(), [this] { Idle(); });
+    Device().setResolution(kJobResolution);
+    Device().setDocName(QString());
+    Device().setFullPage(false);
+    job_.Begin(Device(), Device().pageLayout(), Device().resolution(), [this] { Idle(); });
 }
 
 void PagePrinter::EndDoc() {
@@ -51,11 +56,11 @@ TCanvas& PagePrinter::Canvas() {
 }
 
 int PagePrinter::PageWidth() const {
-    return PageJob::PageWidth(printer_.pageLayout(), printer_.resolution());
+    return PageJob::PageWidth(Device().pageLayout(), Device().resolution());
 }
 
 int PagePrinter::PageHeight() const {
-    return PageJob::PageHeight(printer_.pageLayout(), printer_.resolution());
+    return PageJob::PageHeight(Device().pageLayout(), Device().resolution());
 }
 
 } // namespace platform

@@ -43,8 +43,10 @@ public:
     PagePrinter(const PagePrinter&) = delete;
     PagePrinter& operator=(const PagePrinter&) = delete;
 
-    QPrinter& Device() { return printer_; }
-    const QPrinter& Device() const { return printer_; }
+    // Qt's printer is made at its first use: making it loads Qt's CUPS plugin, which a window
+    // that never prints or previews need not pay for as it starts.
+    QPrinter& Device() { return Made(); }
+    const QPrinter& Device() const { return Made(); }
 
     bool Printing() const override { return job_.Open(); }
     void BeginDoc() override;
@@ -66,9 +68,10 @@ protected:
     // The ended job's page.
     virtual void Deliver(PageDrawing page) = 0;
 
-    OfflineQtPrinter printer_;
-
 private:
+    OfflineQtPrinter& Made() const;
+
+    mutable std::unique_ptr<OfflineQtPrinter> printer_;
     PageJob job_;
 };
 

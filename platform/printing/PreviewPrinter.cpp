@@ -4,8 +4,8 @@ namespace platform {
 
 PreviewPrinter::PreviewPrinter(const PagePrinter& printer) {
     // Drawn as a PDF page is: the same measures as on any printer at this resolution.
-    printer_.setOutputFormat(QPrinter::PdfFormat);
-    printer_.setPageLayout(printer.Device().pageLayout());
+    Device().setOutputFormat(QPrinter::PdfFormat);
+    Device().setPageLayout(printer.Device().pageLayout());
 }
 
 } // namespace platform

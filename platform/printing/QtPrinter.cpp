@@ -85,7 +85,7 @@ CupsProbe QtPrinter::Reach() {
     const CupsServer server = CupsServer::Current();
     // The queue chosen before, which may have been removed since.
     const QString chosen =
-        settled_ && printer_.outputFormat() == QPrinter::NativeFormat ? printer_.printerName() : QString();
+        settled_ && Device().outputFormat() == QPrinter::NativeFormat ? Device().printerName() : QString();
     CupsProbe probe = WhileRepainting([server, chosen] { return ProbeCupsServer(server, chosen); });
     // The first time, the user's default queue; a queue gone since, the default queue again, not
     // whichever queue Qt would list first.
@@ -100,14 +100,14 @@ CupsProbe QtPrinter::Reach() {
 }
 
 void QtPrinter::CheckPrintable() const {
-    if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    if (Device().outputFormat() == QPrinter::PdfFormat) {
         // Refused at once, with its cause, before anything is drawn; the rules are the label saves'.
-        if (const auto fault = CheckWritable(printer_.outputFileName()))
-            Fails(*fault, printer_.outputFileName());
+        if (const auto fault = CheckWritable(Device().outputFileName()))
+            Fails(*fault, Device().outputFileName());
     } else {
         // Given an unknown name, Qt would quietly print on another queue.
         const CupsServer server = CupsServer::Current();
-        const QString name = printer_.printerName();
+        const QString name = Device().printerName();
         if (!WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); }))
             PrinterNotValid();
     }
@@ -123,9 +123,9 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
     // that queue's printable area. Qt names an instance as lp does, "queue/instance".
     const QString name =
         queue.instance.isEmpty() ? queue.name : queue.name + QLatin1Char('/') + queue.instance;
-    if (printer_.printerName() != name) printer_.setPrinterName(name);
-    if (printer_.outputFormat() != QPrinter::NativeFormat) printer_.setOutputFormat(QPrinter::NativeFormat);
-    if (printer_.printerName() != name) PrinterNotValid();
+    if (Device().printerName() != name) Device().setPrinterName(name);
+    if (Device().outputFormat() != QPrinter::NativeFormat) Device().setOutputFormat(QPrinter::NativeFormat);
+    if (Device().printerName() != name) PrinterNotValid();
     if (chosen) UsePaper(*chosen);
     queue_ = queue;
     settled_ = true;
@@ -133,9 +133,9 @@ void QtPrinter::ChooseQueue(const CupsQueue& queue, const QString& paper) {
 
 void QtPrinter::TakeDialogChoice() {
     settled_ = true;
-    if (printer_.outputFormat() != QPrinter::NativeFormat) return;
+    if (Device().outputFormat() != QPrinter::NativeFormat) return;
     const CupsServer server = CupsServer::Current();
-    const QString name = printer_.printerName(); // with its instance, whose paper is the default
+    const QString name = Device().printerName(); // with its instance, whose paper is the default
     const auto queue = WhileRepainting([name, server] { return AskCupsQueue(name, CupsConnection(server)); });
     if (!queue) PrinterNotValid();
     queue_ = *queue;
@@ -143,9 +143,9 @@ void QtPrinter::TakeDialogChoice() {
     // holds, the queue's own, and keeps it unless the user picks another: of the queue's papers
     // the one nearest in size (the QL's 62 x 100 mm label is one point shorter than its roll), or
     // a size of the user's own, a custom size where the queue takes it.
-    const QPageSize page = printer_.pageLayout().pageSize();
+    const QPageSize page = Device().pageLayout().pageSize();
     const QSizeF size = page.size(QPageSize::Millimeter);
-    const bool edges = !printer_.pageLayout().margins(QPageLayout::Millimeter).isNull();
+    const bool edges = !Device().pageLayout().margins(QPageLayout::Millimeter).isNull();
     if (queuePaper_ && queuePaper_->PageSize().isEquivalentTo(page) &&
         queue->Paper(QString::fromUtf8(queuePaper_->name)))
         return;
@@ -156,8 +156,8 @@ void QtPrinter::TakeDialogChoice() {
 
 void QtPrinter::UsePaper(const CupsPaper& paper) {
     // Qt maps the size onto the queue's own paper of that size, with the queue's edges.
-    printer_.setPageSize(paper.PageSize());
-    printer_.setPageMargins(paper.margins, QPageLayout::Millimeter);
+    Device().setPageSize(paper.PageSize());
+    Device().setPageMargins(paper.margins, QPageLayout::Millimeter);
     queuePaper_ = paper;
 }
 
@@ -193,9 +193,9 @@ void QtPrinter::BeginDoc() {
 // writer checks every write, and a failure is reported with the system's own words for it.
 void QtPrinter::Deliver(PageDrawing page) {
     const QByteArray pdf = PageAsPdf(page);
-    if (printer_.outputFormat() == QPrinter::PdfFormat) {
-        if (const auto fault = WriteFileSafely(printer_.outputFileName(), pdf))
-            Fails(*fault, printer_.outputFileName());
+    if (Device().outputFormat() == QPrinter::PdfFormat) {
+        if (const auto fault = WriteFileSafely(Device().outputFileName(), pdf))
+            Fails(*fault, Device().outputFileName());
         return;
     }
     // The queue reads the complete file through its descriptor: it has no name to leave behind.
@@ -205,7 +205,7 @@ void QtPrinter::Deliver(PageDrawing page) {
 }
 
 QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
-    PdfPages pdf(printer_.pageLayout(), printer_.resolution());
+    PdfPages pdf(Device().pageLayout(), Device().resolution());
     pdf.Add(page);
     return pdf.Finish();
 }
@@ -215,17 +215,17 @@ QByteArray QtPrinter::PageAsPdf(const PageDrawing& page) {
 void QtPrinter::Submit(const QString& spoolFile) {
     // The paper goes by the queue's own name for it; a paper the queue did not name (a queue
     // without a driver takes any) by Qt's name for it, which CUPS knows too.
-    const QPageSize paper = printer_.pageLayout().pageSize();
+    const QPageSize paper = Device().pageLayout().pageSize();
     QByteArray media = paper.key().toUtf8();
     if (queuePaper_ && !queuePaper_->name.isEmpty() && paper.isEquivalentTo(queuePaper_->PageSize()))
         media = queuePaper_->name;
     CupsOptions options;
-    if (printer_.copyCount() > 1) {
-        options.emplace_back("copies", QByteArray::number(printer_.copyCount()));
-        if (printer_.collateCopies()) options.emplace_back("Collate", "True");
+    if (Device().copyCount() > 1) {
+        options.emplace_back("copies", QByteArray::number(Device().copyCount()));
+        if (Device().collateCopies()) options.emplace_back("Collate", "True");
     }
-    const bool portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
-    switch (printer_.duplex()) {
+    const bool portrait = Device().pageLayout().orientation() == QPageLayout::Portrait;
+    switch (Device().duplex()) {
     case QPrinter::DuplexNone:
         options.emplace_back("sides", "one-sided");
         break;
@@ -240,18 +240,18 @@ void QtPrinter::Submit(const QString& spoolFile) {
         break;
     }
     if (!portrait) options.emplace_back("landscape", "");
-    const QStringList chosen = printer_.printEngine()->property(kCupsOptionsProperty).toStringList();
+    const QStringList chosen = Device().printEngine()->property(kCupsOptionsProperty).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
         options.emplace_back(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
     // With the options kept for the queue, as lp sends them, where the program sets none alike.
-    const QString queue = QueueName(printer_.printerName());
+    const QString queue = QueueName(Device().printerName());
     if (queue_ && queue_->name == queue) {
         options = queue_->JobOptions(media, options);
     } else {
         options.insert(options.begin(), {"media", media});
     }
 
-    const CupsJob job{CupsServer::Current(), queue.toUtf8(), printer_.docName().toUtf8(), std::move(options),
+    const CupsJob job{CupsServer::Current(), queue.toUtf8(), Device().docName().toUtf8(), std::move(options),
                       spoolFile};
     WhileRepainting([job] { return SendCupsJob(job); });
 }

@@ -74,3 +74,18 @@ TEST(CellFont, GlyphsFitTheCell) {
         EXPECT_NEAR(made.font.pixelSize(), cell / 1.117, 1.0) << cell;
     }
 }
+
+// A font made without the face's metrics is the cell font, whatever the face, style and height.
+TEST(CellFont, AnEmFontIsTheCellFont) {
+    for (const char* face : {"MS Sans Serif", "Arial", "Times Roman"})
+        for (TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold}, TFontStyles{fsItalic}})
+            for (int height : {-11, -15, -1, 0, 12, 18}) {
+                TFont font;
+                font.SetName(QString::fromLatin1(face));
+                font.SetStyle(style);
+                font.SetHeight(height);
+                const QFont em = MakeEmFont(font), cell = MakeCellFont(font).font;
+                EXPECT_EQ(em, cell) << face << " " << style << " " << height;
+                EXPECT_EQ(em.pixelSize(), cell.pixelSize()) << face << " " << style << " " << height;
+            }
+}

@@ -115,6 +115,33 @@ TEST(UnderAWindowManager, OuterSizeIsTheDesignsAndCentred) {
         form.screen()->grabWindow(0).copy(form.frameGeometry().adjusted(-8, -8, 8, 8)).save(shot);
 }
 
+// Records the window's size at its first paint.
+struct FirstPaint : QObject {
+    QSize size;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && size.isEmpty()) size = static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+};
+
+// Once the manager has told the frame it will put around the window, which the window asks as
+// it is made, the window is shown inside it at once: its first paint is at the size it keeps,
+// not at its outer size, drawn again once the frame has come.
+TEST(UnderAWindowManager, OuterSizeIsTheFramedOneAlreadyAtTheFirstPaint) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ShownWindow window;
+    TForm1& form = window.form;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasFrameExtents(form); }, 30000))
+        << "the manager did not tell the frame before the window was shown, within 30 s";
+    FirstPaint first;
+    form.installEventFilter(&first);
+    ASSERT_TRUE(window.Show());
+    ExpectFramedCentred(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.size.isEmpty(); }, 30000)) << "no paint within 30 s";
+    EXPECT_EQ(first.size, form.size());
+    form.removeEventFilter(&first);
+}
+
 // The window manager frames a window that is already shown, and leaves the window itself where
 // it stood; the window still learns of its frame and is placed again, however late the manager
 // comes (a session may start its programs seconds before its manager).
