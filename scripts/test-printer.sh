@@ -53,6 +53,7 @@
 #                         instances ("queue/instance") through vobrin-batch and the window
 #   vobrin-test-vanishing, vobrin-test-vanish-default
 #                         a queue the test removes, and the default the window falls back to
+#   (vobrin-test-vanished-invalid is made and removed by the print command's own test)
 # and a second server that asks for a password, reached through FOLDER/login/cups.sock: it takes
 # jobs only from a user who logs in (Basic), the user vobrin-login with the password
 # "hyld2026", known to it alone (it runs in a mount namespace of its own, where /etc/passwd and

@@ -165,9 +165,10 @@ TEST_F(PrintCommandTest, FailureInsideTheJobDropsItAndTheNextPrintWorks) {
 }
 
 // Qt replaces an unknown queue name by the default queue, so the test makes a queue, chooses
-// it, and removes it before printing: the job must not go to another queue.
+// it, and removes it before printing: the job must not go to another queue. The queue's name is
+// this test's alone: the window's fallback test makes and removes a queue of its own.
 TEST_F(PrintCommandTest, VanishedQueueIsNotValid) {
-    const QString queue = QStringLiteral("vobrin-test-vanishing");
+    const QString queue = QStringLiteral("vobrin-test-vanished-invalid");
     ASSERT_EQ(
         QProcess::execute("/usr/sbin/lpadmin", {"-p", queue, "-E", "-v", "file:///dev/null", "-m", "raw"}),
         0);
