@@ -3,8 +3,8 @@
 // what it has, and "&Hent standard" is given a long label. The user gets the error box (the window
 // says "der er ikke hukommelse nok" on standard error as it shows it), and the window goes on: it
 // closes as "Afslut" closes it, with exit code 0. With 32 MB more, room for the preview but not
-// for the threads Qt paints with, "Vis udskrift" shows the preview, and it closes. The window is a build without the
-// sanitizer, whose allocator would not fail as the system's does.
+// for new threads to paint it with, "Vis udskrift" shows the preview, and it closes. The window
+// is a build without the sanitizer, whose allocator would not fail as the system's does.
 #include "label/LabelFiles.h"
 #include "platform/graphics/EditorRows.h"
 
@@ -34,13 +34,14 @@ QString Xdotool(const QStringList& arguments, int waitMs = 10000) {
 // title begins with `title`.
 QStringList ShownWindows(qint64 pid, const QString& kind, const QString& title = QString()) {
     QStringList shown;
-    const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                     QStringLiteral(".*")})
+    const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral(".*")})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& id : ids) {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID"),
-                                              QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("WM_NAME")});
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID"),
+                     QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("WM_NAME")});
         xprop.waitForFinished(10000);
         const QString props = QString::fromUtf8(xprop.readAllStandardOutput());
         if (props.contains(QStringLiteral("_NET_WM_PID(CARDINAL) = %1\n").arg(pid)) &&
@@ -104,7 +105,8 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary_.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         // No CUPS server: the preview says so and shows the page.
-        environment.insert(QStringLiteral("CUPS_SERVER"), temporary_.filePath(QStringLiteral("no-cups.sock")));
+        environment.insert(QStringLiteral("CUPS_SERVER"),
+                           temporary_.filePath(QStringLiteral("no-cups.sock")));
         window_.setProcessEnvironment(environment);
         window_.setReadChannel(QProcess::StandardError);
         window_.start(QStringLiteral(VOBRIN_PLAIN_EXECUTABLE), {});
@@ -162,7 +164,8 @@ protected:
         if (!Ended()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << (window_.exitStatus() == QProcess::CrashExit ? "the window crashed" : "the window ended")
-               << ", exit code " << window_.exitCode() << ": " << window_.readAllStandardError().toStdString();
+               << ", exit code " << window_.exitCode() << ": "
+               << window_.readAllStandardError().toStdString();
     }
 
     QTemporaryDir temporary_, runtime_;
@@ -204,12 +207,15 @@ TEST_F(OutOfMemory, InACommandTheErrorBoxSaysSoAndTheWindowGoesOn) {
     ASSERT_TRUE(WaitFor([&] {
         Xdotool({QStringLiteral("windowactivate"), box.first()});
         Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        return WaitFor([&] { return ShownWindows(pid_, kDialog, QStringLiteral("Vobrin\"")).isEmpty(); }, 2000);
+        return WaitFor([&] { return ShownWindows(pid_, kDialog, QStringLiteral("Vobrin\"")).isEmpty(); },
+                       2000);
     })) << "the box did not close on Return";
     ASSERT_TRUE(Running());
     EndsWithAfslut();
 }
 
+// Qt fills the preview's page area on its thread pool and waits for every part: a pool that had
+// to start its threads now, with no room for their stacks, would leave the window waiting for good.
 TEST_F(OutOfMemory, WithRoomForThePreviewButNoNewThreadsThePreviewShowsAndCloses) {
     Start();
     PreviewWithRoom(32 << 20);
