@@ -32,12 +32,16 @@ void EndOnOutOfMemory(const char* sentence) {
     previous = std::set_terminate(EndIfOutOfMemory);
 }
 
-void OutOfMemory() {
+void SayOutOfMemory() {
     for (size_t done = 0, size = std::strlen(said); done < size;) {
         const ssize_t n = ::write(STDERR_FILENO, said + done, size - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+}
+
+void OutOfMemory() {
+    SayOutOfMemory();
     ::_exit(1);
 }
 

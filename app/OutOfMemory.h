@@ -8,6 +8,9 @@ namespace app {
 // line break) and ends the program with exit code 1.
 void EndOnOutOfMemory(const char* sentence);
 
+// Says the sentence, needing no memory, and goes on.
+void SayOutOfMemory();
+
 // Says the sentence and ends the program with exit code 1, at once.
 [[noreturn]] void OutOfMemory();
 

@@ -1,6 +1,7 @@
 #include "WindowStartup.h"
 
 #include "EndSignals.h"
+#include "OutOfMemory.h"
 #include "QtStart.h"
 
 #include "platform/controls/Application.h"
@@ -60,9 +61,11 @@ int Run(FormFactory createForm, StartupBox startupBox) {
     try {
         QCoreApplication::setApplicationName(kTitle);
         application.Title = kTitle;
+        application.OutOfMemoryNote = SayOutOfMemory; // also on standard error, as at the end
         QApplication::setWindowIcon(QIcon(QPixmap(vobrin_xpm)));
         platform::UseDanishQtTexts();
         platform::InstallHintTiming();
+        platform::StartPaintingThreads();
         qApp->installEventFilter(new platform::HintRules(qApp));
         form = createForm(printer);
     } catch (const std::bad_alloc&) {

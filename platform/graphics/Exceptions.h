@@ -72,5 +72,7 @@ using EReadError = NamedError<"EReadError">;
 using EInvalidOperation = NamedError<"EInvalidOperation">;
 // Leaves a command without a word: the run is ending.
 using EAbort = NamedError<"EAbort">;
+// What the error box says when a command ran out of memory (std::bad_alloc).
+inline const QString kOutOfMemory = QStringLiteral("Der er ikke hukommelse nok");
 
 } // namespace platform

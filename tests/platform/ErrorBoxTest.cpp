@@ -27,8 +27,10 @@ TEST(Dispatch, ShowsTheFailureAndGoesOn) {
     bool after = false;
     platform::Dispatch([] { throw platform::EFOpenError(QStringLiteral("Cannot open file x")); });
     platform::Dispatch([] { throw std::runtime_error("plain"); });
+    platform::Dispatch([] { throw std::bad_alloc(); }); // in Danish, as the window's other words
     platform::Dispatch([&] { after = true; });
-    EXPECT_EQ(shown, QStringList({"Vobrin", "Cannot open file x.", "Vobrin", "plain."}));
+    EXPECT_EQ(shown, QStringList({"Vobrin", "Cannot open file x.", "Vobrin", "plain.", "Vobrin",
+                                  QString::fromUtf8("Der er ikke hukommelse nok.")}));
     EXPECT_TRUE(after);
 }
 
