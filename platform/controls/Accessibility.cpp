@@ -403,6 +403,18 @@ public:
         if (action != Action()) return QAccessibleWidget::keyBindingsForAction(action);
         return Key().isEmpty() ? QStringList() : QStringList{Key()};
     }
+    // A radio item is not labelled by its group, as Qt has it: a reader names the group it is in
+    // as the focus comes into it, and would say a label's name again after it, and on every
+    // arrow key from item to item (Qt's bridge tells no group membership that would stop it).
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto relations = QAccessibleWidget::relations(match);
+        if (QWidget* group = GroupOf(Button()))
+            relations.removeIf([group](const auto& relation) {
+                return relation.second == QAccessible::Label && relation.first->object() == group;
+            });
+        return relations;
+    }
 
 private:
     static QAccessible::Role RoleOf(const QAbstractButton* button) {

@@ -159,13 +159,14 @@ try:
     step("Two words on, to the end", ["ctrl+Right", "ctrl+Right"], [r"^12$"])
     step("Back a word", ["ctrl+Left"], [r"^12$"])
     size_hint = r"^3 pkt kun til meget små vobrinter m\. laserprinter\.$"
-    step("Tab onto the size", ["Tab"], [r"^4 pkt\.$", size_hint])
+    # The group is named once as the focus comes into it, and not again from item to item.
+    step("Tab onto the size", ["Tab"], [r"^Størrelse panel\.$", r"^4 pkt\.$", size_hint], forbid=[r"^Størrelse\.$"])
     # A change of the label font is told once, as the font the label now has, from the group
     # and from the menu alike.
     step("Arrow onto 3 pkt", ["Down"], [r"^3 pkt\.$", r"^notification Skrift Arial, 3 pkt, normal\.$"],
-         forbid=[size_hint])
+         forbid=[size_hint, r"Størrelse"])
     step("Arrow back onto 4 pkt", ["Up"], [r"^4 pkt\.$", r"^notification Skrift Arial, 4 pkt, normal\.$"],
-         forbid=[size_hint])
+         forbid=[size_hint, r"Størrelse"])
     step("Times from the menu", ["alt+i", "t"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
     # The save dialog offers its name selected: the name is said once, with the focused field.
     step("Open the save dialog", ["alt+f", "g"], [r"^Gem som dialog", r"^Filnavn: text\.$", r"^vobrin selected\.$"],
