@@ -205,6 +205,10 @@ try:
     # Print from the preview to the PDF file the print dialog offers.
     step("Back onto print", ["shift+Tab"], [r"^Udskriv push button\.$"])
     step("Print", ["Return"], [r"^Udskriv dialog\.$"])
+    # The output file is said once, whole, with its field: not as it is selected before its focus
+    # is told, nor a character short.
+    step("Tab onto the output file", ["Tab", "Tab"], [r"^Outputfil: text\.$", r"/print\.pdf selected\.$"],
+         forbid=[r"print\.pd selected", r"^/.*print\.pdf$", r"^selected$"])
     step("Print to the file", ["Return"], [r"^" + re.escape(WINDOW) + r" frame\.$", r"^Antal vobrinter Vælg antal vobrinter \d+ spin button\.$"],
          forbid=[r"not valid", r"[Ff]ejl"])
     printed = [name for name in os.listdir(home) if name.endswith(".pdf")]
