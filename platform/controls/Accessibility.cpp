@@ -453,17 +453,20 @@ bool HasFocus(QObject* object) {
 
 // The file dialog selects the name it offers as it shows, before it is active and its name field
 // is told as focused: a reader speaks a selection wherever it is made, and would say the name
-// apart from the dialog ("vobrin", "selected") and again with the focused field.
-bool ToldBeforeItsFocus(const QAccessibleEvent* event) {
+// apart from the dialog ("vobrin", "selected") and again with the focused field. As the focus
+// leaves the field, the field lets its selection go, before the next control's focus is told: a
+// reader would say "Text unselected" of a field the user has left.
+bool ToldOutsideItsFocus(const QAccessibleEvent* event) {
     const bool caretOrSelection =
         event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged;
-    return caretOrSelection && event->object() != toldFocus && IsFileNameField(event->object());
+    return caretOrSelection && IsFileNameField(event->object()) &&
+           (event->object() != toldFocus || !HasFocus(event->object()));
 }
 
 void Route(QAccessibleEvent* event) {
     TSpinEdit* spin = SpinOfField(event->object());
     if (!spin) {
-        if (ToldBeforeItsFocus(event)) return;
+        if (ToldOutsideItsFocus(event)) return;
         if (event->type() == QAccessible::Focus && HasFocus(event->object())) {
             focusBefore = std::exchange(toldFocus, event->object());
             // A radio item's description is the group's hint as the focus comes into the group:

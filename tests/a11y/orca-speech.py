@@ -171,6 +171,8 @@ try:
     # The save dialog offers its name selected: the name is said once, with the focused field.
     step("Open the save dialog", ["alt+f", "g"], [r"^Gem som dialog", r"^Filnavn: text\.$", r"^vobrin selected\.$"],
          forbid=[r"^vobrin$", r"^selected$"])
+    # Leaving the name, the field's selection is not said to be let go.
+    step("Tab off the name", ["Tab"], [r"combo box\.$"], forbid=[r"[Uu]nselected", r"vobrin"])
     step("Close the save dialog", ["Escape"], [r"^4 pkt\.$"])
     # The count is named by its label, once, at the focus and in where-am-I alike; its hint
     # is said once.
