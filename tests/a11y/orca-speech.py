@@ -168,6 +168,8 @@ try:
     step("Arrow back onto 4 pkt", ["Up"], [r"^4 pkt\.$", r"^notification Skrift Arial, 4 pkt, normal\.$"],
          forbid=[size_hint, r"Størrelse"])
     step("Times from the menu", ["alt+i", "t"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
+    step("3 pkt. from the menu", ["alt+i", "3"], [r"^notification Skrift Times Roman, 3 pkt, normal\.$"])
+    step("4 pkt. from the menu", ["alt+i", "4"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
     # The save dialog offers its name selected: the name is said once, with the focused field.
     step("Open the save dialog", ["alt+f", "g"], [r"^Gem som dialog", r"^Filnavn: text\.$", r"^vobrin selected\.$"],
          forbid=[r"^vobrin$", r"^selected$"])
@@ -215,6 +217,13 @@ try:
          forbid=[r"not valid", r"[Ff]ejl"])
     printed = [name for name in os.listdir(home) if name.endswith(".pdf")]
     check(len(printed) == 1, f"the label sheet was printed to a PDF file: {printed}")
+
+    # The style buttons: a button without a hint of its own says none, and its font change is
+    # told once, as the font the label now has.
+    step("Tab onto Italic", ["Tab"] * 3, [r"^Italic push button\.$"], forbid=[window_hint])
+    step("Italic", ["space"], [r"^notification Skrift Times Roman, 4 pkt, kursiv\.$"])
+    step("Tab onto Bold", ["Tab"], [r"^Bold push button\.$"], forbid=[window_hint])
+    step("Bold", ["space"], [r"^notification Skrift Times Roman, 4 pkt, fed\.$"])
 
     # Quit: Alt+F, E. The window goes; the program ends with 0.
     step("Open the file menu", ["alt+f"], [r"^Ny standard\.$"])
