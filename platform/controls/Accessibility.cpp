@@ -403,6 +403,18 @@ public:
         if (action != Action()) return QAccessibleWidget::keyBindingsForAction(action);
         return Key().isEmpty() ? QStringList() : QStringList{Key()};
     }
+    // A radio item is not labelled by its group, as Qt has it: a reader names the group it is in
+    // as the focus comes into it, and would say a label's name again after it, and on every
+    // arrow key from item to item (Qt's bridge tells no group membership that would stop it).
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto relations = QAccessibleWidget::relations(match);
+        if (QWidget* group = GroupOf(Button()))
+            relations.removeIf([group](const auto& relation) {
+                return relation.second == QAccessible::Label && relation.first->object() == group;
+            });
+        return relations;
+    }
 
 private:
     static QAccessible::Role RoleOf(const QAbstractButton* button) {
@@ -441,17 +453,20 @@ bool HasFocus(QObject* object) {
 
 // The file dialog selects the name it offers as it shows, before it is active and its name field
 // is told as focused: a reader speaks a selection wherever it is made, and would say the name
-// apart from the dialog ("vobrin", "selected") and again with the focused field.
-bool ToldBeforeItsFocus(const QAccessibleEvent* event) {
+// apart from the dialog ("vobrin", "selected") and again with the focused field. As the focus
+// leaves the field, the field lets its selection go, before the next control's focus is told: a
+// reader would say "Text unselected" of a field the user has left.
+bool ToldOutsideItsFocus(const QAccessibleEvent* event) {
     const bool caretOrSelection =
         event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged;
-    return caretOrSelection && event->object() != toldFocus && IsFileNameField(event->object());
+    return caretOrSelection && IsFileNameField(event->object()) &&
+           (event->object() != toldFocus || !HasFocus(event->object()));
 }
 
 void Route(QAccessibleEvent* event) {
     TSpinEdit* spin = SpinOfField(event->object());
     if (!spin) {
-        if (ToldBeforeItsFocus(event)) return;
+        if (ToldOutsideItsFocus(event)) return;
         if (event->type() == QAccessible::Focus && HasFocus(event->object())) {
             focusBefore = std::exchange(toldFocus, event->object());
             // A radio item's description is the group's hint as the focus comes into the group:

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <algorithm>
 
 namespace platform {
@@ -111,9 +112,9 @@ private:
     }
 };
 
-bool InFileDialog(const QObject* object) {
+template <class Dialog> bool In(const QObject* object) {
     for (const QObject* up = object->parent(); up; up = up->parent())
-        if (qobject_cast<const QFileDialog*>(up)) return true;
+        if (qobject_cast<const Dialog*>(up)) return true;
     return false;
 }
 
@@ -126,7 +127,9 @@ QAccessibleInterface* NameFieldFactory(const QString&, QObject* object) {
 
 bool IsFileNameField(const QObject* object) {
     auto* edit = qobject_cast<const QLineEdit*>(object);
-    return edit && edit->objectName() == QLatin1String("fileNameEdit") && InFileDialog(edit);
+    if (!edit) return false;
+    return (edit->objectName() == QLatin1String("fileNameEdit") && In<QFileDialog>(edit)) ||
+           (edit->objectName() == QLatin1String("filename") && In<QPrintDialog>(edit));
 }
 
 void ReadFileNameFieldsWhole() {

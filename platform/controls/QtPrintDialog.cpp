@@ -1,5 +1,7 @@
 #include "QtPrintDialog.h"
 
+#include "FileNameField.h"
+
 #include "platform/graphics/Exceptions.h"
 #include "platform/printing/QtPrinter.h"
 
@@ -116,7 +118,9 @@ void OfferCopiesForQueuesOnly(QPrintDialog& dialog) {
 }
 } // namespace
 
-QtPrintDialog::QtPrintDialog(QtPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {}
+QtPrintDialog::QtPrintDialog(QtPrinter& printer, QWidget* parent) : printer_(printer), parent_(parent) {
+    ReadFileNameFieldsWhole(); // the output file, as the file dialogs' name
+}
 
 // The controls reached here by name are those of Qt's own print dialog on Linux (Qt 6.4).
 void QtPrintDialog::Configure(QPrintDialog& dialog) {

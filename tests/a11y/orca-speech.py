@@ -159,17 +159,22 @@ try:
     step("Two words on, to the end", ["ctrl+Right", "ctrl+Right"], [r"^12$"])
     step("Back a word", ["ctrl+Left"], [r"^12$"])
     size_hint = r"^3 pkt kun til meget små vobrinter m\. laserprinter\.$"
-    step("Tab onto the size", ["Tab"], [r"^4 pkt\.$", size_hint])
+    # The group is named once as the focus comes into it, and not again from item to item.
+    step("Tab onto the size", ["Tab"], [r"^Størrelse panel\.$", r"^4 pkt\.$", size_hint], forbid=[r"^Størrelse\.$"])
     # A change of the label font is told once, as the font the label now has, from the group
     # and from the menu alike.
     step("Arrow onto 3 pkt", ["Down"], [r"^3 pkt\.$", r"^notification Skrift Arial, 3 pkt, normal\.$"],
-         forbid=[size_hint])
+         forbid=[size_hint, r"Størrelse"])
     step("Arrow back onto 4 pkt", ["Up"], [r"^4 pkt\.$", r"^notification Skrift Arial, 4 pkt, normal\.$"],
-         forbid=[size_hint])
+         forbid=[size_hint, r"Størrelse"])
     step("Times from the menu", ["alt+i", "t"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
+    step("3 pkt. from the menu", ["alt+i", "3"], [r"^notification Skrift Times Roman, 3 pkt, normal\.$"])
+    step("4 pkt. from the menu", ["alt+i", "4"], [r"^notification Skrift Times Roman, 4 pkt, normal\.$"])
     # The save dialog offers its name selected: the name is said once, with the focused field.
     step("Open the save dialog", ["alt+f", "g"], [r"^Gem som dialog", r"^Filnavn: text\.$", r"^vobrin selected\.$"],
          forbid=[r"^vobrin$", r"^selected$"])
+    # Leaving the name, the field's selection is not said to be let go.
+    step("Tab off the name", ["Tab"], [r"combo box\.$"], forbid=[r"[Uu]nselected", r"vobrin"])
     step("Close the save dialog", ["Escape"], [r"^4 pkt\.$"])
     # The count is named by its label, once, at the focus and in where-am-I alike; its hint
     # is said once.
@@ -204,10 +209,21 @@ try:
     # Print from the preview to the PDF file the print dialog offers.
     step("Back onto print", ["shift+Tab"], [r"^Udskriv push button\.$"])
     step("Print", ["Return"], [r"^Udskriv dialog\.$"])
+    # The output file is said once, whole, with its field: not as it is selected before its focus
+    # is told, nor a character short.
+    step("Tab onto the output file", ["Tab", "Tab"], [r"^Outputfil: text\.$", r"/print\.pdf selected\.$"],
+         forbid=[r"print\.pd selected", r"^/.*print\.pdf$", r"^selected$"])
     step("Print to the file", ["Return"], [r"^" + re.escape(WINDOW) + r" frame\.$", r"^Antal vobrinter Vælg antal vobrinter \d+ spin button\.$"],
          forbid=[r"not valid", r"[Ff]ejl"])
     printed = [name for name in os.listdir(home) if name.endswith(".pdf")]
     check(len(printed) == 1, f"the label sheet was printed to a PDF file: {printed}")
+
+    # The style buttons: a button without a hint of its own says none, and its font change is
+    # told once, as the font the label now has.
+    step("Tab onto Italic", ["Tab"] * 3, [r"^Italic push button\.$"], forbid=[window_hint])
+    step("Italic", ["space"], [r"^notification Skrift Times Roman, 4 pkt, kursiv\.$"])
+    step("Tab onto Bold", ["Tab"], [r"^Bold push button\.$"], forbid=[window_hint])
+    step("Bold", ["space"], [r"^notification Skrift Times Roman, 4 pkt, fed\.$"])
 
     # Quit: Alt+F, E. The window goes; the program ends with 0.
     step("Open the file menu", ["alt+f"], [r"^Ny standard\.$"])
