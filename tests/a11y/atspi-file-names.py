@@ -97,7 +97,11 @@ try:
         check(covered == name, f"{title}: the runs cover the whole name ({covered!r})")
         selected = [text.getText(*text.getSelection(i)) for i in range(text.getNSelections())]
         check(selected == [name], f"{title}: the whole name is selected ({selected})")
-        pump(0.5)
+        # The field's focus is told once the dialog is active, which on a loaded machine can come
+        # after the checks above: wait for it (bounded), not for a fixed time.
+        end = time.monotonic() + 30
+        while "focused" not in told and time.monotonic() < end:
+            pump(0.2)
         before = told[:told.index("focused")] if "focused" in told else told
         check("focused" in told and not before, f"{title}: the field tells its caret and selection after its focus ({told})")
         keys("Escape")
