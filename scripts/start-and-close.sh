@@ -24,7 +24,9 @@ HOME=$own_home setsid "$1" &
 program=$!
 window=
 for _ in $(seq $((wait * 10))); do
-    window=$(xdotool search --name "Vobrinprogram" 2>/dev/null | tail -1) || true
+    # Only a mapped window: the window exists, named, a little before it is shown (it asks the
+    # window manager for its frame first), and a close sent to it then is lost.
+    window=$(xdotool search --onlyvisible --name "Vobrinprogram" 2>/dev/null | tail -1) || true
     [ -n "$window" ] && break
     kill -0 $program 2>/dev/null || break
     sleep 0.1
