@@ -390,7 +390,7 @@ void FormAssembler::WritePage(const FormPage& plan) {
         if (placed.empty()) return;
         const int number = NewNumber();
         PutNewStream(number, placed);
-        contents += " " + std::to_string(number) + " 0 R";
+        contents.append(" ").append(std::to_string(number)).append(" 0 R");
         placed.clear();
     };
     // The parts' resources, merged: a name both use must name the same thing.
@@ -430,7 +430,7 @@ void FormAssembler::WritePage(const FormPage& plan) {
             endPlaced();
             const Object stream = Claim(page(index).contents);
             PutStream(Out(page(index).contents), Renumber(stream.body), *stream.data);
-            contents += " " + Ref(Out(page(index).contents));
+            contents.append(" ").append(Ref(Out(page(index).contents)));
             placed += "\nQ\n";
             merge(Claim(page(index).resources).body);
             drop(page(index).annots);
@@ -490,7 +490,7 @@ QByteArray FormAssembler::Finish() {
         throw std::logic_error("Qt's PDF ended before its pages");
     std::string kids = "[";
     for (const int kid : kids_)
-        kids += " " + Ref(kid);
+        kids.append(" ").append(Ref(kid));
     Entries tree = DictEntries(Renumber(pageTreeEntries_));
     tree.insert(tree.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(tree.size())),
                 {{"/Kids", kids + " ]"}, {"/Count", std::to_string(kids_.size())}});
