@@ -22,12 +22,12 @@ QByteArray Drawn(const std::string& content, bool raw) {
     pdf.emptyPDF();
     QPDFObjectHandle a = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /ExtGState /CA 1.0 /ca 1.0 /SA true /SM 0.02 /AIS false /SMask /None >>"));
-    QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /ExtGState << /N << /SMask /None /BM /Normal >> /B << /CA 0.5 >> "
-        "/L << /LW 3 >> /M << /SMask << /S /Luminosity >> >> >> >>"));
+    QPDFObjectHandle resources = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /ExtGState << /N << /SMask /None /BM /Normal >> /B << /CA 0.5 >> "
+                                "/L << /LW 3 >> /M << /SMask << /S /Luminosity >> >> >> >>"));
     resources.getKey("/ExtGState").replaceKey("/A", a);
-    QPDFObjectHandle page = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
+    QPDFObjectHandle page =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
     QPDFPageDocumentHelper(pdf).addPage(page, false);
