@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 namespace platform {
@@ -171,6 +172,140 @@ QByteArray Compressed(const QByteArray& data) {
 // black.
 const std::string kPaperCorner = "1 g 0 0 1 1 re f 0 g\n";
 
+// A form is read again at each of its copies, and Ghostscript pays for every operator it reads.
+// Qt writes each drawing as if alone: it saves the state around it, often with nothing between
+// the save and the restore, sets its one graphics state dictionary again inside each saved state,
+// and writes reals with trailing zeros. A form is written without the empty saves, without
+// setting a dictionary again while it is in effect (one that sets only what nothing but `gs`
+// sets), and with its reals as short as they go: every value drawn stays the same. (Its pen and
+// colour are set anew in sibling saved states, where they are not known to be set.) From an
+// inline image or anything not understood on, the rest is written as it is.
+class TidyForm {
+public:
+    explicit TidyForm(std::set<std::string> repeatable) : repeatable_(std::move(repeatable)) {}
+
+    std::string Tidied(std::string_view content) {
+        std::size_t pos = 0;
+        while ((pos = SkipSpace(content, pos)) < content.size()) {
+            const std::size_t end = TokenAt(content, pos);
+            const std::string_view token = content.substr(pos, end - pos);
+            if (end == std::string_view::npos || token == "BI") { // as it is from here on
+                WriteSaves();
+                return out_ + operands_ + std::string(content.substr(pos));
+            }
+            const char c = token[0];
+            if (c == '/') {
+                Operand(token, true);
+            } else if (c == '(' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}') {
+                Operand(token, false);
+            } else if (IsNumber(token)) {
+                Operand(ShortReal(std::string(token)), false);
+            } else if (token == "true" || token == "false" || token == "null") {
+                Operand(token, false);
+            } else {
+                Operator(std::string(token));
+            }
+            pos = end;
+        }
+        WriteSaves();
+        return out_ + operands_;
+    }
+
+private:
+    // Where the token at `pos` ends; npos for one not understood (an unbalanced string or `>`).
+    static std::size_t TokenAt(std::string_view text, std::size_t pos) {
+        const char c = text[pos];
+        if (c == '(') {
+            int depth = 0;
+            for (; pos < text.size(); ++pos) {
+                if (text[pos] == '\\') {
+                    ++pos;
+                } else if (text[pos] == '(') {
+                    ++depth;
+                } else if (text[pos] == ')' && --depth == 0) {
+                    return pos + 1;
+                }
+            }
+            return std::string_view::npos;
+        }
+        if (c == '<' || c == '>') {
+            if (text.substr(pos, 2) == std::string(2, c)) return pos + 2;
+            if (c == '>') return std::string_view::npos;
+            const std::size_t end = text.find('>', pos);
+            return end == std::string_view::npos ? end : end + 1;
+        }
+        if (c == ')') return std::string_view::npos;
+        if (c == '[' || c == ']' || c == '{' || c == '}') return pos + 1;
+        return SkipRegular(text, c == '/' ? pos + 1 : pos);
+    }
+    static bool IsNumber(std::string_view token) {
+        if (token[0] == '+' || token[0] == '-') token.remove_prefix(1);
+        const auto points = std::count(token.begin(), token.end(), '.');
+        const auto digits =
+            std::count_if(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == token.size();
+    }
+    static std::string ShortReal(std::string text) {
+        if (text.find('.') == std::string::npos || text.find_first_of("123456789") == std::string::npos)
+            return text;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
+    }
+    void Operand(std::string_view text, bool name) {
+        operands_.append(text);
+        operands_ += ' ';
+        lastName_ = name ? std::string(text) : std::string();
+    }
+    void Operator(const std::string& op) {
+        if (operands_.empty() && op == "q") return void(++saves_);
+        if (operands_.empty() && op == "Q" && saves_ > 0) return void(--saves_);
+        WriteSaves();
+        if (op == "q") states_.push_back(states_.back());
+        if (op == "Q") {
+            if (states_.size() > 1)
+                states_.pop_back();
+            else
+                states_.back().clear(); // the caller's state: not known
+        }
+        if (op == "gs") {
+            const bool again =
+                !lastName_.empty() && repeatable_.count(lastName_) && states_.back() == lastName_;
+            states_.back() = lastName_;
+            if (again) {
+                operands_.clear();
+                lastName_.clear();
+                return;
+            }
+        }
+        out_ += operands_ + op + "\n";
+        operands_.clear();
+        lastName_.clear();
+    }
+    void WriteSaves() {
+        for (; saves_ > 0; --saves_) {
+            out_ += "q\n";
+            states_.push_back(states_.back());
+        }
+    }
+
+    std::set<std::string> repeatable_;
+    std::vector<std::string> states_{""}; // for each saved state, the dictionary `gs` last set
+    std::string out_;
+    std::string operands_; // the next operator's, written out
+    std::string lastName_; // the last operand, if it is a name
+    int saves_ = 0;        // saves held back: dropped if a restore follows at once
+};
+
+// A graphics state dictionary that sets only what nothing but `gs` sets: setting it again while
+// it is in effect changes nothing.
+bool SetsOnlyByGs(const Entries& state) {
+    static const std::set<std::string> kOnlyByGs = {"/Type", "/CA", "/ca", "/AIS", "/SA", "/SM", "/BM"};
+    return std::all_of(state.begin(), state.end(), [](const auto& entry) {
+        return kOnlyByGs.count(entry.first) || (entry.first == "/SMask" && entry.second == "/None");
+    });
+}
+
 // Without trailing zeros: the offsets are most of a page of shared copies.
 std::string Number(double value) {
     std::string text = QByteArray::number(value, 'f', 6).toStdString();
@@ -313,6 +448,7 @@ void FormAssembler::Received(int number, Object object) {
     }
     if (!object.data && object.body.substr(0, 2) == "<<") {
         Entries entries = DictEntries(object.body);
+        if (SetsOnlyByGs(entries)) onlyByGs_.insert(number);
         const std::string* type = Find(entries, "/Type");
         if (type && *type == "/Page") {
             QtPage& page = pages_[qtPages_];
@@ -377,8 +513,9 @@ void FormAssembler::WritePage(const FormPage& plan) {
         Set(dict, "/Subtype", "/Form");
         Set(dict, "/BBox", *Find(page(c).entries, "/MediaBox"));
         Set(dict, "/Resources", Ref(page(c).resources));
-        PutStream(Out(page(c).contents), Renumber(Dict(dict)), *form.data);
         const Object resources = Claim(page(c).resources);
+        const QByteArray tidied = Tidied(dict, *form.data, resources.body);
+        PutStream(Out(page(c).contents), Renumber(Dict(dict)), tidied);
         Put(Out(page(c).resources), Renumber(resources.body));
         if (c > 0) drop(page(c).annots);
         names.push_back("/Copy" + std::to_string(c));
@@ -459,6 +596,44 @@ void FormAssembler::WritePage(const FormPage& plan) {
     Set(entries, "/Resources", Dict(merged));
     if (whole.annots) Put(Out(whole.annots), Renumber(Claim(whole.annots).body));
     WritePageObject(std::move(entries), contents + " ]");
+}
+
+// The graphics state dictionaries of `resources` that set only what nothing but `gs` sets, by
+// their names; one Qt has not written yet is not among them.
+std::set<std::string> FormAssembler::RepeatableStates(const std::string& resources) const {
+    std::set<std::string> names;
+    const Entries entries = DictEntries(resources);
+    const std::string* states = Find(entries, "/ExtGState");
+    if (!states || states->substr(0, 2) != "<<") return names;
+    for (const auto& [name, state] : DictEntries(*states)) {
+        const int reference = ReferenceIn(state);
+        if (reference ? onlyByGs_.count(reference) > 0
+                      : state.substr(0, 2) == "<<" && SetsOnlyByGs(DictEntries(state)))
+            names.insert(name);
+    }
+    return names;
+}
+
+// A copy's form content, tidied (TidyForm), compressed; as it is when Qt's filter is not Flate's
+// alone or its bytes do not inflate.
+QByteArray FormAssembler::Tidied(Entries& dict, const QByteArray& data, const std::string& resources) const {
+    const std::string* filter = Find(dict, "/Filter");
+    if (Find(dict, "/DecodeParms") || (filter && *filter != "/FlateDecode")) return data;
+    QByteArray content = data;
+    if (filter) {
+        // qUncompress reads the inflated size first: a hint, it grows the buffer as it needs.
+        const quint32 hint = static_cast<quint32>(data.size()) * 4;
+        QByteArray sized(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            sized[i] = static_cast<char>(hint >> (8 * (3 - i)));
+        content = qUncompress(sized + data);
+        if (content.isEmpty() && !data.isEmpty()) return data;
+    }
+    const std::string tidied =
+        TidyForm(RepeatableStates(resources))
+            .Tidied(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    Set(dict, "/Filter", "/FlateDecode");
+    return Compressed(QByteArray::fromStdString(tidied));
 }
 
 // The page's dictionary of Qt's, its content the streams of ours given.

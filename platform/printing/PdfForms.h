@@ -10,9 +10,11 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -67,6 +69,9 @@ private:
     void WritePageObject(std::vector<std::pair<std::string, std::string>> entries,
                          const std::string& contents);
     Object Claim(int number);
+    std::set<std::string> RepeatableStates(const std::string& resources) const;
+    QByteArray Tidied(std::vector<std::pair<std::string, std::string>>& dict, const QByteArray& data,
+                      const std::string& resources) const;
 
     int Out(int qtNumber);
     int NewNumber();
@@ -82,6 +87,7 @@ private:
     int qtPages_ = 0;                      // Qt's pages seen
     std::unordered_map<int, int> ownerOf_; // a page's own objects: the Qt page they belong to
     std::unordered_map<int, Object> held_; // such objects, until their page is written
+    std::unordered_set<int> onlyByGs_;     // dictionaries that set only what nothing but `gs` sets
     int qtPageTree_ = 0;
     std::string pageTreeEntries_;
     std::string trailer_;
