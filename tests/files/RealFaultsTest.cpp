@@ -11,6 +11,7 @@
 #include "platform/graphics/Windows1252.h"
 #include "platform/printing/QtPrinter.h"
 #include "print/PrintCommand.h"
+#include "support/AddressSpace.h"
 #include "support/Failures.h"
 #include "support/OwnFileSystem.h"
 #include "support/QtPrinters.h"
@@ -1026,15 +1027,6 @@ bool ReadsStandardInput(qint64 pid) {
     if (!syscall.open(QIODevice::ReadOnly)) return false;
     const QList<QByteArray> call = syscall.readAll().split(' ');
     return call.size() > 1 && call[0] == "0" && call[1] == "0x0"; // read(0, ...)
-}
-
-// The address space the process has now, in bytes.
-rlim_t AddressSpaceOf(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
-    return 0;
 }
 
 // Out of memory, vobrin-batch says so and ends with exit code 1, not abort()'s 134. Its address

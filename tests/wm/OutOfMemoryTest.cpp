@@ -7,6 +7,7 @@
 // is a build without the sanitizer, whose allocator would not fail as the system's does.
 #include "label/LabelFiles.h"
 #include "platform/graphics/EditorRows.h"
+#include "support/AddressSpace.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -60,15 +61,6 @@ template <class Ready> bool WaitFor(Ready ready, int ms = 60000) {
         QThread::msleep(50);
     }
     return true;
-}
-
-// The address space the process has now, in bytes.
-rlim_t AddressSpaceOf(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
-    return 0;
 }
 
 // Whether the screen shows the window's green at the window's place.
