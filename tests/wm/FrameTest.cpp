@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -176,9 +178,17 @@ TEST(UnderAManagerWithoutFrameExtents, MenusOpenUnderTheirTitles) {
     ShownWindow window;
     ASSERT_TRUE(window.Show());
     TForm1& form = window.form;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Reparented(form); }, 5000)) << "no window manager frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Reparented(form); }, 30000))
+        << "no window manager frame within 30 s";
     EXPECT_FALSE(HasFrameExtents(form));
-    QTest::qWait(2500); // the window's own placing is over by then
+    // The window's own placing is over once its frame watch (the form's one timer) has stopped;
+    // it watches for 2 s of its own ticks, longer on a loaded machine.
+    const auto placing = [&] {
+        const QList<QTimer*> timers = form.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !placing(); }, 30000))
+        << "the window still placed itself after 30 s";
     ExpectMenusUnderTheirTitles(form);
 }
 

@@ -6,8 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 exec "$here/../../scripts/under-openbox.sh" --no-wm bash -c '
     LC_ALL=C twm -f "$0" >/dev/null 2>&1 &
-    # twm is up once it has set its colour priorities on the root window.
-    for _ in $(seq 100); do
+    # twm is up once it has set its colour priorities on the root window (within 30 s).
+    for _ in $(seq 300); do
         xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q "=" && break
         sleep 0.1
     done
