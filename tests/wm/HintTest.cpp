@@ -34,7 +34,13 @@ TEST(UnderAWindowManager, AHintComesBackAfterThePointerLeftTheWindow) {
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
-    QTest::qWait(300); // framed and placed
+    // Framed and placed: the frame can come well after the window is active on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.frameGeometry() != form.geometry() && form.frameGeometry().size() == QSize(645, 459);
+        },
+        30000))
+        << "not framed at 645 x 459 within 30 s";
     const QPoint offWindow = form.frameGeometry().topLeft() - QPoint(40, 40);
     const std::pair<QWidget*, QString> controls[] = {
         {form.BitBtn1, QStringLiteral("Afslut programmet")},

@@ -69,9 +69,11 @@ TEST(UnderAWindowManager, TheWholeWindowIsPaintedAfterADialogCloses) {
         dialog.move(over.topLeft()); // where the window manager may have put it otherwise
         QTest::qWait(300);
         dialog.close();
-        QTest::qWait(600);
+        // The window repaints what the dialog covered: wait for the screen to be the window's
+        // again (a piece left behind stays, and the wait ends at its bound).
         QRect where;
-        const int differing = Differing(OnScreen(form), before, &where);
+        int differing = 0;
+        QTest::qWaitFor([&] { return (differing = Differing(OnScreen(form), before, &where)) == 0; }, 10000);
         EXPECT_EQ(differing, 0) << "dialog at " << over.x() << "," << over.y() << ": in " << where.x() << ","
                                 << where.y() << " " << where.width() << "x" << where.height()
                                 << " of the frame, the inside at "
@@ -85,9 +87,9 @@ TEST(UnderAWindowManager, TheWholeWindowIsPaintedAfterADialogCloses) {
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
     form.PrintPreview1->trigger();
-    QTest::qWait(600);
     QRect where;
-    const int differing = Differing(OnScreen(form), before, &where);
+    int differing = 0;
+    QTest::qWaitFor([&] { return (differing = Differing(OnScreen(form), before, &where)) == 0; }, 10000);
     EXPECT_EQ(differing, 0) << "preview: in " << where.x() << "," << where.y() << " " << where.width() << "x"
                             << where.height();
 }
