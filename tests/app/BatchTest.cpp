@@ -398,13 +398,17 @@ TEST_F(BatchProgram, CopiesOffThePageAreToldAndStillPrinted) {
 }
 
 // Many labels in one run: one page per label in the order given, each page the page a run of its
-// own prints, pixel for pixel (rendered with pdftoppm), with the same options for each.
+// own prints, pixel for pixel (rendered with pdftoppm), with the same options for each, also
+// where a label's page has nothing to share between its copies.
 TEST_F(BatchProgram, ManyLabelsPrintOnePagePerLabelInOrder) {
     const QStringList labels{
         LabelFile(QString::fromUtf8("Hyldebær\r\n2026"), QStringLiteral("a.vbr")),
         LabelFile(QString::fromUtf8("Rabarbermarmelade med vanilje og citronskal\r\n\r\nleg. 4 dage"),
                   QStringLiteral("b.vbr")),
         LabelFile(QStringLiteral("Solbær"), QStringLiteral("c.vbr")),
+        // Pages with nothing to share between copies: an empty label, and one of blank lines.
+        LabelFile(QString(), QStringLiteral("d.vbr")),
+        LabelFile(QStringLiteral("\r\n\r\n"), QStringLiteral("e.vbr")),
     };
     const QStringList options{"-n", "40", "-f", "times", "-s", "5", "-r"};
     const Result result = Run(options + QStringList{"-o", pdf} + labels);
@@ -424,6 +428,13 @@ TEST_F(BatchProgram, ManyLabelsPrintOnePagePerLabelInOrder) {
               QImage(PdfToPng(PathOf(QStringLiteral("single2.pdf")), 100)));
     EXPECT_EQ(QImage(PdfPageToPng(pdf, 2, 100)),
               QImage(PdfToPng(PathOf(QStringLiteral("single0.pdf")), 100)));
+    // Without frames an empty label draws nothing at all on its page, beside a label that does.
+    const Result unframed = Run({"-n", "40", "-o", pdf, labels[0], labels[3]});
+    EXPECT_EQ(unframed.code, 0) << unframed.err.toStdString();
+    ASSERT_EQ(PdfPageCount(pdf), 2);
+    const QString empty = PathOf(QStringLiteral("empty.pdf"));
+    ASSERT_EQ(Run({"-n", "40", "-o", empty, labels[3]}).code, 0);
+    EXPECT_EQ(QImage(PdfPageToPng(pdf, 2, 100)), QImage(PdfToPng(empty, 100)));
 }
 
 // A PDF is no text for a terminal: "-o -" with standard output on one (a pseudo-terminal that
