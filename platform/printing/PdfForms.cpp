@@ -70,22 +70,30 @@ std::size_t TokenEnd(std::string_view text, std::size_t pos, int* reference = nu
     return r + 1;
 }
 
+// Where the literal string `(…)` at `pos` ends, past its closing parenthesis (nested pairs and
+// escapes taken in); npos when the text ends first.
+std::size_t StringEnd(std::string_view text, std::size_t pos) {
+    int depth = 0;
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] == '\\') {
+            ++pos;
+        } else if (text[pos] == '(') {
+            ++depth;
+        } else if (text[pos] == ')' && --depth == 0) {
+            return pos + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Where the value at `pos` (no space before it) ends.
 std::size_t ValueEnd(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) throw Incomplete{};
     const char c = text[pos];
     if (c == '(') {
-        int depth = 0;
-        for (; pos < text.size(); ++pos) {
-            if (text[pos] == '\\') {
-                ++pos;
-            } else if (text[pos] == '(') {
-                ++depth;
-            } else if (text[pos] == ')' && --depth == 0) {
-                return pos + 1;
-            }
-        }
-        throw Incomplete{};
+        const std::size_t end = StringEnd(text, pos);
+        if (end == std::string_view::npos) throw Incomplete{};
+        return end;
     }
     const bool dict = text.substr(pos, 2) == "<<";
     if (c == '<' && !dict) {
@@ -215,19 +223,7 @@ private:
     // Where the token at `pos` ends; npos for one not understood (an unbalanced string or `>`).
     static std::size_t TokenAt(std::string_view text, std::size_t pos) {
         const char c = text[pos];
-        if (c == '(') {
-            int depth = 0;
-            for (; pos < text.size(); ++pos) {
-                if (text[pos] == '\\') {
-                    ++pos;
-                } else if (text[pos] == '(') {
-                    ++depth;
-                } else if (text[pos] == ')' && --depth == 0) {
-                    return pos + 1;
-                }
-            }
-            return std::string_view::npos;
-        }
+        if (c == '(') return StringEnd(text, pos);
         if (c == '<' || c == '>') {
             if (text.substr(pos, 2) == std::string(2, c)) return pos + 2;
             if (c == '>') return std::string_view::npos;
