@@ -295,93 +295,16 @@ public:
     int childCount() const override { return 0; }
 };
 
-// A tool button for a command: it says which keys run the command, as a screen
-// reader asks for them (the press action's key bindings). A command that stays on until another
-// is chosen (fit the width, fit the page) is a check box: a reader tells it checked or not, as
-// it does not for a button. Qt's bridge has no toggle button to offer.
-class AccessibleCommandButton : public QAccessibleWidget {
+// What every button tells alike: its state, its one action (press or toggle) and the keys that do
+// it. A kind of button says which keys those are, and which action.
+class AccessibleAnyButton : public QAccessibleWidget {
 public:
-    explicit AccessibleCommandButton(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
-
-    QAccessible::Role role() const override {
-        return Button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
-    }
-
-    QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
-    QStringList Keys() const {
-        QStringList keys;
-        for (const QKeySequence& key : Button()->defaultAction()->shortcuts())
-            keys << key.toString(QKeySequence::NativeText);
-        return keys;
-    }
-
-    QString text(QAccessible::Text type) const override {
-        if (type == QAccessible::Name && Button()->accessibleName().isEmpty())
-            return Button()->defaultAction()->iconText();
-        if (type == QAccessible::Accelerator) return Keys().value(0);
-        return QAccessibleWidget::text(type);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = Button()->isCheckable();
-        state.checked = Button()->isChecked();
-        state.pressed = Button()->isDown();
-        return state;
-    }
-    QStringList actionNames() const override {
-        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction()) return Button()->click();
-        QAccessibleWidget::doAction(action);
-    }
-    QStringList keyBindingsForAction(const QString& action) const override {
-        return action == pressAction() ? Keys() : QAccessibleWidget::keyBindingsForAction(action);
-    }
-};
-
-QPointer<QObject> toldFocus;   // the control a reader was last told has the focus
-QPointer<QObject> focusBefore; // the one told before it
-
-TRadioGroup* GroupOf(const QObject* item) {
-    return item ? qobject_cast<TRadioGroup*>(item->parent()) : nullptr;
-}
-
-// A button, check box or radio item: its caption, its key, and its own hint. The window handles
-// its Alt keys itself, and its controls have no shortcuts of their own: the key is the caption's
-// underlined letter, where Qt would tell none for a button. The hint that shows over a control of
-// the window without a hint of its own is the window's, which a reader has heard with the window:
-// it tells none. A radio item tells its group's hint as the focus comes into the group, not again
-// as it moves from item to item. A control outside the window tells its tool tip, as Qt's do.
-class AccessibleButton : public QAccessibleWidget {
-public:
-    explicit AccessibleButton(QAbstractButton* button) : QAccessibleWidget(button, RoleOf(button)) {}
+    AccessibleAnyButton(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
-    QString Key() const {
-        if (!Button()->shortcut().isEmpty()) return Button()->shortcut().toString(QKeySequence::NativeText);
-        const QChar letter = AcceleratorOf(Button()->text());
-        return letter.isNull() ? QString()
-                               : QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())))
-                                     .toString(QKeySequence::NativeText);
-    }
-    QString Action() const { return role() == QAccessible::Button ? pressAction() : toggleAction(); }
+    virtual QStringList Keys() const = 0;
+    virtual QString Action() const { return pressAction(); }
 
-    QString text(QAccessible::Text type) const override {
-        switch (type) {
-        case QAccessible::Name:
-            return Button()->accessibleName().isEmpty() ? CaptionText(Button()->text())
-                                                        : Button()->accessibleName();
-        case QAccessible::Accelerator:
-            return Key();
-        case QAccessible::Description:
-            if (TRadioGroup* group = GroupOf(Button()))
-                return toldFocus == Button() && GroupOf(focusBefore) != group ? OwnHint(group) : QString();
-            return HasHintSetting(Button()) ? OwnHint(Button()) : QAccessibleWidget::text(type);
-        default:
-            return QAccessibleWidget::text(type);
-        }
-    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = Button()->isCheckable();
@@ -400,8 +323,80 @@ public:
         QAccessibleWidget::doAction(action);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
-        if (action != Action()) return QAccessibleWidget::keyBindingsForAction(action);
-        return Key().isEmpty() ? QStringList() : QStringList{Key()};
+        return action == Action() ? Keys() : QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+// A tool button for a command: it says which keys run the command, as a screen
+// reader asks for them (the press action's key bindings). A command that stays on until another
+// is chosen (fit the width, fit the page) is a check box: a reader tells it checked or not, as
+// it does not for a button. Qt's bridge has no toggle button to offer.
+class AccessibleCommandButton : public AccessibleAnyButton {
+public:
+    explicit AccessibleCommandButton(QToolButton* button)
+        : AccessibleAnyButton(button, QAccessible::Button) {}
+
+    QAccessible::Role role() const override {
+        return Button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
+
+    QToolButton* Tool() const { return static_cast<QToolButton*>(widget()); }
+    QStringList Keys() const override {
+        QStringList keys;
+        for (const QKeySequence& key : Tool()->defaultAction()->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+        return keys;
+    }
+
+    QString text(QAccessible::Text type) const override {
+        if (type == QAccessible::Name && Button()->accessibleName().isEmpty())
+            return Tool()->defaultAction()->iconText();
+        if (type == QAccessible::Accelerator) return Keys().value(0);
+        return QAccessibleWidget::text(type);
+    }
+};
+
+QPointer<QObject> toldFocus;   // the control a reader was last told has the focus
+QPointer<QObject> focusBefore; // the one told before it
+
+TRadioGroup* GroupOf(const QObject* item) {
+    return item ? qobject_cast<TRadioGroup*>(item->parent()) : nullptr;
+}
+
+// A button, check box or radio item: its caption, its key, and its own hint. The window handles
+// its Alt keys itself, and its controls have no shortcuts of their own: the key is the caption's
+// underlined letter, where Qt would tell none for a button. The hint that shows over a control of
+// the window without a hint of its own is the window's, which a reader has heard with the window:
+// it tells none. A radio item tells its group's hint as the focus comes into the group, not again
+// as it moves from item to item. A control outside the window tells its tool tip, as Qt's do.
+class AccessibleButton : public AccessibleAnyButton {
+public:
+    explicit AccessibleButton(QAbstractButton* button) : AccessibleAnyButton(button, RoleOf(button)) {}
+
+    QString Key() const {
+        if (!Button()->shortcut().isEmpty()) return Button()->shortcut().toString(QKeySequence::NativeText);
+        const QChar letter = AcceleratorOf(Button()->text());
+        return letter.isNull() ? QString()
+                               : QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())))
+                                     .toString(QKeySequence::NativeText);
+    }
+    QStringList Keys() const override { return Key().isEmpty() ? QStringList() : QStringList{Key()}; }
+    QString Action() const override { return role() == QAccessible::Button ? pressAction() : toggleAction(); }
+
+    QString text(QAccessible::Text type) const override {
+        switch (type) {
+        case QAccessible::Name:
+            return Button()->accessibleName().isEmpty() ? CaptionText(Button()->text())
+                                                        : Button()->accessibleName();
+        case QAccessible::Accelerator:
+            return Key();
+        case QAccessible::Description:
+            if (TRadioGroup* group = GroupOf(Button()))
+                return toldFocus == Button() && GroupOf(focusBefore) != group ? OwnHint(group) : QString();
+            return HasHintSetting(Button()) ? OwnHint(Button()) : QAccessibleWidget::text(type);
+        default:
+            return QAccessibleWidget::text(type);
+        }
     }
     // A radio item is not labelled by its group, as Qt has it: a reader names the group it is in
     // as the focus comes into it, and would say a label's name again after it, and on every
