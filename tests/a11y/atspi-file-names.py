@@ -77,8 +77,18 @@ try:
     # "Hent vobrin" and "Gem vobrin" from the file menu: Alt+F, then H or G.
     for title, key in (("Åbn", "h"), ("Gem som", "g")):
         told.clear()
-        keys("alt+f", key)
-        dialog = find(app, lambda n: n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and n.name == title)
+        # On a loaded machine the menu's letter can arrive before the menu shows, and is lost: the
+        # dialog is asked for again, the menu given longer each time, until it shows (bounded).
+        dialog = None
+        for gap in (0.3, 2.0, 5.0):
+            keys("alt+f")
+            pump(gap)
+            keys(key)
+            dialog = find(app, lambda n: n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME) and n.name == title,
+                          within=20)
+            if dialog is not None:
+                break
+            keys("Escape", "Escape")
         check(dialog is not None, f"{title}: the dialog shows")
         if dialog is None:
             continue
